@@ -1,0 +1,49 @@
+// Exceptions of the host runtime. Every exception the library raises derives
+// from vrx::Exception, itself a std::runtime_error carrying an English message.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vrx {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// Raised by the checked elementary functions and arithmetic helpers.
+class EMathError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// File input and output failures; ErrorCode follows the runtime's I/O codes
+// (2 file not found, 5 access denied, 100 read past end, 106 invalid numeric format).
+class EInOutError : public Exception {
+ public:
+  EInOutError(const std::string& message, int32_t errorCode)
+      : Exception(message), ErrorCode(errorCode) {}
+  int32_t ErrorCode;
+};
+
+// A text that does not convert to the requested type, or an impossible assignment.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// An index outside a list's bounds.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace vrx
