@@ -14,7 +14,7 @@ int main() {
 #ifdef VRX_CONSUMER_GUI
   vrx::TBitmap bmp;
   bmp.SetSize(4, 4);
-  bmp.Canvas().Pixels(1, 1, vrx::clRed);
+  bmp.Canvas().SetPixels(1, 1, vrx::clRed);
   if (bmp.Canvas().Pixels(1, 1) != vrx::clRed) return 2;
 #endif
   std::printf("consumer ok\n");

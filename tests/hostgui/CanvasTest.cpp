@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <string>
+
+#include "vrx/host/Graphics.h"
+
+namespace vrx {
+namespace {
+
+// A white bitmap with a black one-pixel pen and a clear brush.
+struct Sheet {
+  TBitmap bmp{20, 20};
+  TCanvas& c = bmp.Canvas();
+  Sheet() {
+    c.Brush().SetColor(clWhite);
+    c.FillRect({0, 0, 20, 20});
+    c.Brush().SetStyle(bsClear);
+  }
+  int Count(TColor color) {
+    int n = 0;
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x) n += c.Pixels(x, y) == color;
+    return n;
+  }
+  TRect Extent(TColor color) {
+    TRect r{1000, 1000, -1, -1};
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x)
+        if (c.Pixels(x, y) == color)
+          r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+               std::max(r.Bottom, y + 1)};
+    return r;
+  }
+};
+
+TEST(Canvas, LineToLeavesOutTheEndPixel) {
+  Sheet s;
+  s.c.MoveTo(2, 3);
+  s.c.LineTo(9, 3);
+  EXPECT_EQ(s.Extent(clBlack), (TRect{2, 3, 9, 4}));
+  EXPECT_EQ(s.c.PenPos(), Point(9, 3));
+  s.c.LineTo(9, 10);  // continues: the corner pixel is drawn once, by this segment
+  EXPECT_EQ(s.Count(clBlack), 7 + 7);
+  EXPECT_EQ(s.c.Pixels(9, 10), clWhite);
+}
+
+TEST(Canvas, RectangleAndEllipseCoverRightAndBottomExclusive) {
+  Sheet s;
+  s.c.Brush().SetColor(clRed);
+  s.c.Rectangle(2, 3, 12, 9);
+  EXPECT_EQ(s.Extent(clBlack), (TRect{2, 3, 12, 9}));
+  EXPECT_EQ(s.Extent(clRed), (TRect{3, 4, 11, 8}));
+
+  Sheet e;
+  e.c.Brush().SetColor(clRed);
+  e.c.Ellipse(2, 3, 12, 9);
+  EXPECT_EQ(e.Extent(clBlack), (TRect{2, 3, 12, 9}));
+  EXPECT_GT(e.Count(clRed), 10);
+  EXPECT_EQ(e.c.Pixels(2, 3), clWhite);  // corners stay outside the ellipse
+}
+
+TEST(Canvas, PolygonFillsAndOutlines) {
+  Sheet s;
+  s.c.Brush().SetColor(clBlue);
+  s.c.Polygon({{1, 1}, {15, 1}, {15, 15}, {1, 15}});
+  EXPECT_EQ(s.c.Pixels(8, 8), clBlue);
+  EXPECT_EQ(s.c.Pixels(1, 8), clBlack);
+  EXPECT_EQ(s.c.Pixels(17, 8), clWhite);
+}
+
+TEST(Canvas, XorDrawnTwiceRestores) {
+  Sheet s;
+  s.c.Brush().SetColor(clYellow);
+  s.c.Ellipse(0, 0, 20, 20);  // something under the rubber band
+  TBitmap before(20, 20);
+  before.Canvas().Draw(0, 0, s.bmp);
+  s.c.Pen().SetMode(pmXor);
+  s.c.Pen().SetColor(clWhite);
+  s.c.Brush().SetStyle(bsClear);
+  for (int round = 0; round < 2; ++round) {
+    s.c.Rectangle(3, 4, 17, 15);
+    s.c.MoveTo(0, 19);
+    s.c.LineTo(19, 0);
+    s.c.Ellipse(5, 5, 14, 12);
+    if (round == 0) EXPECT_NE(s.c.Pixels(3, 4), before.Canvas().Pixels(3, 4));
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(s.c.Pixels(x, y), before.Canvas().Pixels(x, y)) << x << "," << y;
+}
+
+TEST(Canvas, PenStylesLeaveGapsAndClearDrawsNothing) {
+  for (TPenStyle style : {psDash, psDot, psDashDot, psDashDotDot}) {
+    TBitmap bmp(200, 3);
+    bmp.Canvas().Pen().SetStyle(style);
+    bmp.Canvas().MoveTo(0, 1);
+    bmp.Canvas().LineTo(200, 1);
+    int black = 0;
+    for (int x = 0; x < 200; ++x) black += bmp.Canvas().Pixels(x, 1) == clBlack;
+    EXPECT_GT(black, 40) << style;
+    EXPECT_LT(black, 180) << style;
+  }
+  Sheet s;
+  s.c.Pen().SetStyle(psClear);
+  s.c.MoveTo(0, 0);
+  s.c.LineTo(19, 19);
+  EXPECT_EQ(s.Count(clBlack), 0);
+}
+
+TEST(Canvas, PixelsReadWriteAndIgnoreOutside) {
+  Sheet s;
+  s.c.SetPixels(4, 5, clTeal);
+  EXPECT_EQ(s.c.Pixels(4, 5), clTeal);
+  s.c.SetPixels(-1, 5, clRed);
+  s.c.SetPixels(20, 5, clRed);
+  EXPECT_EQ(s.Count(clRed), 0);
+  EXPECT_EQ(s.c.Pixels(25, 25), clNone);
+  s.c.SetPixels(0, 0, clBtnFace);  // system colours resolve on writing
+  EXPECT_EQ(s.c.Pixels(0, 0), ColorToRGB(clBtnFace));
+}
+
+TEST(Canvas, CopyRectAndStretchDrawScale) {
+  TBitmap src(4, 4);
+  src.Canvas().Brush().SetColor(clRed);
+  src.Canvas().FillRect({0, 0, 2, 4});
+  Sheet s;
+  s.c.CopyRect({10, 10, 18, 18}, src.Canvas(), {0, 0, 4, 4});  // 2x enlargement
+  EXPECT_EQ(s.Extent(clRed), (TRect{10, 10, 14, 18}));
+  Sheet t;
+  t.c.StretchDraw({0, 0, 8, 2}, src);
+  EXPECT_EQ(t.Extent(clRed), (TRect{0, 0, 4, 2}));
+}
+
+TEST(Canvas, ClipRectConfinesDrawing) {
+  Sheet s;
+  s.c.SetClipRect({5, 5, 10, 10});
+  s.c.Brush().SetColor(clGreen);
+  s.c.FillRect({0, 0, 20, 20});
+  s.c.MoveTo(0, 7);
+  s.c.LineTo(20, 7);
+  EXPECT_EQ(s.Extent(clGreen), (TRect{5, 5, 10, 10}));
+  EXPECT_EQ(s.Extent(clBlack), (TRect{5, 7, 10, 8}));
+  s.c.SetPixels(1, 1, clRed);
+  EXPECT_EQ(s.Count(clRed), 0);
+}
+
+TEST(Canvas, MappingScalesLogicalToDevice) {
+  Sheet s;
+  s.c.SetWindowExt(100, 100);
+  s.c.SetViewportExt(10, 10);
+  s.c.SetViewportOrg(5, 5);
+  s.c.Brush().SetColor(clMaroon);
+  s.c.FillRect({0, 0, 50, 50});
+  EXPECT_EQ(s.c.Pixels(10, 10), clMaroon);  // pixel access is logical too: (6, 6)
+  s.c.ResetMapping();
+  EXPECT_EQ(s.Extent(clMaroon), (TRect{5, 5, 10, 10}));
+}
+
+TEST(Canvas, TextMetricsFollowTheFont) {
+  Sheet s;
+  int w = s.c.TextWidth("Hello"), h = s.c.TextHeight("Hello");
+  EXPECT_GT(w, 10);
+  EXPECT_GT(h, 8);
+  s.c.Font().SetSize(20);
+  EXPECT_GT(s.c.TextWidth("Hello"), w);
+  EXPECT_EQ(s.c.TextWidth(""), 0);
+  s.c.Font().SetColor(clBlack);
+  s.c.TextOut(1, 1, "W");
+  TRect ink = s.Extent(clBlack);
+  EXPECT_GE(ink.Left, 1);
+  EXPECT_GE(ink.Top, 1);
+}
+
+class TempDir : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("vrx_canvas_" + std::to_string(::getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(TempDir, BmpAndPngRoundTrip) {
+  TBitmap bmp(7, 5);
+  bmp.Canvas().SetPixels(3, 2, RGB(10, 200, 30));
+  bmp.Canvas().SetPixels(6, 4, clNavy);
+  for (const char* ext : {".bmp", ".png"}) {
+    std::string file = (dir / (std::string("pic") + ext)).string();
+    bmp.SaveToFile(file);
+    TBitmap back;
+    back.LoadFromFile(file);
+    ASSERT_EQ(back.Width(), 7);
+    ASSERT_EQ(back.Height(), 5);
+    EXPECT_EQ(back.Canvas().Pixels(3, 2), RGB(10, 200, 30)) << ext;
+    EXPECT_EQ(back.Canvas().Pixels(6, 4), clNavy) << ext;
+    EXPECT_EQ(back.Canvas().Pixels(0, 0), clWhite) << ext;
+  }
+  TBitmap none;
+  EXPECT_THROW(none.LoadFromFile((dir / "missing.png").string()), EInOutError);
+  EXPECT_FALSE(none.LoadFromBytes({1, 2, 3}));
+}
+
+TEST(Metafile, RecordsAndReplaysOntoRasterScaled) {
+  TMetafile mf;
+  mf.SetWidth(10);
+  mf.SetHeight(10);
+  {
+    TMetafileCanvas mc(mf);
+    mc.Brush().SetColor(clRed);
+    mc.Pen().SetStyle(psClear);
+    mc.Rectangle(0, 0, 5, 10);
+  }
+  EXPECT_EQ(mf.RecordCount(), 1);
+  Sheet s;
+  s.c.StretchDraw({0, 0, 20, 20}, mf);
+  EXPECT_EQ(s.Extent(clRed), (TRect{0, 0, 10, 20}));
+}
+
+TEST(Metafile, SizeDefaultsToTheDrawingAndSvgIsXml) {
+  TMetafile mf;
+  {
+    TMetafileCanvas mc(mf);
+    mc.MoveTo(0, 0);
+    mc.LineTo(30, 12);
+    mc.TextOut(2, 2, "a < b & c");
+  }
+  EXPECT_GE(mf.Width(), 30);
+  EXPECT_GE(mf.Height(), 12);
+  std::string svg = mf.SaveToSvg();
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  bool sawSvg = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QStringLiteral("svg")) sawSvg = true;
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_TRUE(sawSvg);
+}
+
+}  // namespace
+}  // namespace vrx

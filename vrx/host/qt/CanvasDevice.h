@@ -1,0 +1,161 @@
+// The device side of the canvas: a small interface that each device
+// implements (raster image, Qt paint device, metafile recorder). TCanvas
+// turns its calls into these primitives; everything else is built on them.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vrx/host/Graphics.h"
+
+class QPaintDevice;
+
+namespace vrx::detail {
+
+enum class ShapeKind { Rectangle, RoundRect, Ellipse, Polygon, Arc, Pie, Chord };
+
+// Geometry of one closed or curved shape in logical coordinates.
+struct ShapeArgs {
+  ShapeKind Kind = ShapeKind::Rectangle;
+  TRect R;                    // bounding rectangle (all but Polygon)
+  std::vector<TPoint> Points;  // Polygon
+  TPoint A, B;                // Arc/Pie/Chord radial points; RoundRect corner size in A
+};
+
+class CanvasDevice {
+ public:
+  virtual ~CanvasDevice() = default;
+  virtual bool IsRaster() const { return false; }
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  virtual int32_t PixelsPerInch() const { return 96; }
+
+  // All coordinates are logical; the state's map takes them to the device.
+  virtual void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) = 0;
+  virtual void Shape(const TPaintState& st, const ShapeArgs& shape) = 0;
+  virtual void FillRect(const TPaintState& st, const TRect& r) = 0;
+  virtual void Text(const TPaintState& st, TPoint p, const std::string& text) = 0;
+  virtual TSize TextExtent(const TFontData& font, const std::string& text);
+  virtual void Image(const TPaintState& st, const TRect& dest, const QImage& image,
+                     const TRect& src) = 0;
+  virtual void Picture(const TPaintState& st, const TRect& dest, const TMetafile& mf);
+  virtual TColor GetPixel(int32_t x, int32_t y) { return clNone; }
+  virtual void SetPixel(int32_t x, int32_t y, TColor c) {}
+};
+
+// Shared helpers of the Qt devices.
+QColor ToQColor(TColor c);
+TColor FromQRgb(QRgb rgb);
+QFont ToQFont(const TFontData& f);
+QPainter::CompositionMode ToCompositionMode(TPenMode mode);
+void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antialias);
+
+// Draws through a QPainter on any Qt paint device.
+class PainterDevice : public CanvasDevice {
+ public:
+  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Shape(const TPaintState& st, const ShapeArgs& shape) override;
+  void FillRect(const TPaintState& st, const TRect& r) override;
+  void Text(const TPaintState& st, TPoint p, const std::string& text) override;
+  void Image(const TPaintState& st, const TRect& dest, const QImage& image,
+             const TRect& src) override;
+  bool antialias = false;
+
+ protected:
+  // Runs f with a painter prepared for st.
+  virtual void WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) = 0;
+};
+
+// A painter that stays open for a whole document (SVG, PDF, printer page).
+class DocumentDevice : public PainterDevice {
+ public:
+  DocumentDevice(QPaintDevice* device, int32_t width, int32_t height, int32_t ppi);
+  ~DocumentDevice() override;
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  int32_t PixelsPerInch() const override { return ppi_; }
+  void Finish();
+  QPainter& Painter() { return painter_; }
+
+ protected:
+  void WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) override;
+
+ private:
+  QPainter painter_;
+  int32_t width_, height_, ppi_;
+};
+
+struct BitmapData {
+  QImage image;  // Format_RGB32
+};
+
+// A raster image: exact pixel code for lines, rectangles and pixels, the
+// painter for curves, text and images.
+class RasterDevice : public PainterDevice {
+ public:
+  explicit RasterDevice(BitmapData& data) : data_(data) {}
+  bool IsRaster() const override { return true; }
+  int32_t Width() const override { return data_.image.width(); }
+  int32_t Height() const override { return data_.image.height(); }
+  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Shape(const TPaintState& st, const ShapeArgs& shape) override;
+  void FillRect(const TPaintState& st, const TRect& r) override;
+  TColor GetPixel(int32_t x, int32_t y) override;
+  void SetPixel(int32_t x, int32_t y, TColor c) override;
+  // A copy of an area, clipped to the image; null when nothing is left.
+  QImage Copy(const TRect& r) const;
+
+ protected:
+  void WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) override;
+
+ private:
+  bool Exact(const TPaintState& st) const;
+  void Plot(int32_t x, int32_t y, uint32_t pen, TPenMode mode, const TRect& clip);
+  void Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip, int& patternPos);
+  void Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenMode mode, const TRect& clip);
+  TRect DeviceClip(const TPaintState& st) const;
+  BitmapData& data_;
+};
+
+// One recorded primitive of a metafile.
+struct MetaRecord {
+  enum Op { kPolyline, kShape, kFillRect, kText, kImage } op;
+  TPaintState state;
+  std::vector<TPoint> points;
+  ShapeArgs shape;
+  TRect rect, src;
+  std::string text;
+  std::shared_ptr<const QImage> image;
+};
+
+struct MetafileData {
+  std::vector<MetaRecord> records;
+};
+
+class RecordingDevice : public CanvasDevice {
+ public:
+  RecordingDevice(std::shared_ptr<MetafileData> data, int32_t width, int32_t height)
+      : data_(std::move(data)), width_(width), height_(height) {}
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Shape(const TPaintState& st, const ShapeArgs& shape) override;
+  void FillRect(const TPaintState& st, const TRect& r) override;
+  void Text(const TPaintState& st, TPoint p, const std::string& text) override;
+  void Image(const TPaintState& st, const TRect& dest, const QImage& image,
+             const TRect& src) override;
+
+ private:
+  std::shared_ptr<MetafileData> data_;
+  int32_t width_, height_;
+};
+
+// Makes sure a Qt application object exists (fonts need one); headless
+// programs get the offscreen platform.
+void EnsureQtApplication();
+
+}  // namespace vrx::detail

@@ -1,0 +1,507 @@
+// The canvas devices on Qt: a painter for curves, text and images on any
+// paint device, exact integer code for lines and rectangles on raster
+// images, and the metafile recorder with its replay.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "vrx/host/qt/CanvasDevice.h"
+
+namespace vrx::detail {
+
+// ---- shared helpers ---------------------------------------------------------
+
+QColor ToQColor(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+static QRgb ToQRgb(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFontData& f) {
+  QFont q(QString::fromLatin1(f.Name.c_str()));
+  int px = std::abs(f.Height);
+  // A positive height counts the cell, which is about a fifth taller than the characters.
+  if (f.Height > 0) px = std::max(1, (px * 4 + 2) / 5);
+  q.setPixelSize(std::max(px, 1));
+  q.setBold(f.Style.Contains(fsBold));
+  q.setItalic(f.Style.Contains(fsItalic));
+  q.setUnderline(f.Style.Contains(fsUnderline));
+  q.setStrikeOut(f.Style.Contains(fsStrikeOut));
+  q.setHintingPreference(QFont::PreferFullHinting);
+  q.setStyleStrategy(QFont::NoAntialias);
+  return q;
+}
+
+QPainter::CompositionMode ToCompositionMode(TPenMode mode) {
+  switch (mode) {
+    case pmBlack: return QPainter::RasterOp_ClearDestination;
+    case pmWhite: return QPainter::RasterOp_SetDestination;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+static Qt::PenStyle ToQtPenStyle(TPenStyle s) {
+  switch (s) {
+    case psDash: return Qt::DashLine;
+    case psDot: return Qt::DotLine;
+    case psDashDot: return Qt::DashDotLine;
+    case psDashDotDot: return Qt::DashDotDotLine;
+    case psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+static Qt::BrushStyle ToQtBrushStyle(TBrushStyle s) {
+  switch (s) {
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
+static QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antialias) {
+  p.setRenderHint(QPainter::Antialiasing, antialias);
+  p.setRenderHint(QPainter::TextAntialiasing, antialias);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+  p.resetTransform();
+  if (st.Clipping)
+    p.setClipRect(ToQRect(st.ClipRect));
+  else
+    p.setClipping(false);
+  p.setTransform(QTransform(st.Map.ScaleX, 0, 0, st.Map.ScaleY, st.Map.OffsetX, st.Map.OffsetY));
+  if (raster) p.setCompositionMode(ToCompositionMode(st.Pen.Mode));
+  QPen pen(ToQColor(st.Pen.Color));
+  pen.setStyle(ToQtPenStyle(st.Pen.Style));
+  if (st.Pen.Width <= 1 && st.Map.IsIdentity()) {
+    pen.setWidth(0);  // cosmetic: exactly one pixel
+    pen.setCapStyle(Qt::FlatCap);
+  } else {
+    pen.setWidth(std::max(st.Pen.Width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+  }
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(QBrush(ToQColor(st.Brush.Color), ToQtBrushStyle(st.Brush.Style)));
+  p.setBackgroundMode(Qt::TransparentMode);
+}
+
+static bool PenVisible(const TPaintState& st) {
+  return st.Pen.Style != psClear && st.Pen.Mode != pmNop;
+}
+
+// ---- generic device ---------------------------------------------------------
+
+TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
+  EnsureQtApplication();
+  QFontMetrics fm(ToQFont(font));
+  return {fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<int>(text.size()))),
+          fm.height()};
+}
+
+static TCanvasMap Compose(const TCanvasMap& first, const TCanvasMap& then) {
+  return {first.ScaleX * then.ScaleX, first.ScaleY * then.ScaleY,
+          first.OffsetX * then.ScaleX + then.OffsetX, first.OffsetY * then.ScaleY + then.OffsetY};
+}
+
+static TRect MapRect(const TCanvasMap& m, const TRect& r) {
+  auto x = [&](double v) { return static_cast<int32_t>(std::lround(v * m.ScaleX + m.OffsetX)); };
+  auto y = [&](double v) { return static_cast<int32_t>(std::lround(v * m.ScaleY + m.OffsetY)); };
+  return NormalizeRect({x(r.Left), y(r.Top), x(r.Right), y(r.Bottom)});
+}
+
+void CanvasDevice::Picture(const TPaintState& st, const TRect& dest, const TMetafile& mf) {
+  if (mf.Width() <= 0 || mf.Height() <= 0) return;
+  // metafile units -> the target's logical units -> its device
+  TCanvasMap frame{double(dest.Width()) / mf.Width(), double(dest.Height()) / mf.Height(),
+                   double(dest.Left), double(dest.Top)};
+  TCanvasMap outer = Compose(frame, st.Map);
+  for (const MetaRecord& rec : mf.Data().records) {
+    TPaintState s = rec.state;
+    s.Map = Compose(rec.state.Map, outer);
+    if (rec.state.Clipping) {
+      s.ClipRect = MapRect(outer, rec.state.ClipRect);
+      if (st.Clipping) s.ClipRect = IntersectRect(s.ClipRect, st.ClipRect);
+    } else {
+      s.Clipping = st.Clipping;
+      s.ClipRect = st.ClipRect;
+    }
+    switch (rec.op) {
+      case MetaRecord::kPolyline: Polyline(s, rec.points); break;
+      case MetaRecord::kShape: Shape(s, rec.shape); break;
+      case MetaRecord::kFillRect: FillRect(s, rec.rect); break;
+      case MetaRecord::kText: Text(s, rec.points.front(), rec.text); break;
+      case MetaRecord::kImage: Image(s, rec.rect, *rec.image, rec.src); break;
+    }
+  }
+}
+
+// ---- painter device ---------------------------------------------------------
+
+void PainterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
+  if (!PenVisible(st) || pts.size() < 2) return;
+  WithPainter(st, [&](QPainter& p) {
+    QPolygon poly;
+    poly.reserve(static_cast<int>(pts.size()));
+    for (TPoint pt : pts) poly << QPoint(pt.X, pt.Y);
+    p.drawPolyline(poly);
+  });
+}
+
+static double AngleDeg(const TRect& r, TPoint p) {
+  double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  return std::atan2(-(p.Y - cy), p.X - cx) * 180.0 / M_PI;
+}
+
+void PainterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
+  WithPainter(st, [&](QPainter& p) {
+    const bool pen = PenVisible(st);
+    if (!pen) p.setPen(Qt::NoPen);
+    if (st.Brush.Style == bsClear) p.setBrush(Qt::NoBrush);
+    // With an outline the shape covers R minus its right and bottom edge.
+    QRect r = pen ? QRect(s.R.Left, s.R.Top, s.R.Width() - 1, s.R.Height() - 1) : ToQRect(s.R);
+    switch (s.Kind) {
+      case ShapeKind::Rectangle: p.drawRect(r); break;
+      case ShapeKind::RoundRect: p.drawRoundedRect(r, s.A.X / 2.0, s.A.Y / 2.0); break;
+      case ShapeKind::Ellipse: p.drawEllipse(r); break;
+      case ShapeKind::Polygon: {
+        QPolygon poly;
+        for (TPoint pt : s.Points) poly << QPoint(pt.X, pt.Y);
+        p.drawPolygon(poly, Qt::OddEvenFill);
+        break;
+      }
+      case ShapeKind::Arc:
+      case ShapeKind::Pie:
+      case ShapeKind::Chord: {
+        double a1 = AngleDeg(s.R, s.A), a2 = AngleDeg(s.R, s.B);
+        double span = a2 - a1;
+        while (span <= 0) span += 360;
+        int start = static_cast<int>(std::lround(a1 * 16)), len = static_cast<int>(std::lround(span * 16));
+        if (s.Kind == ShapeKind::Arc)
+          p.drawArc(r, start, len);
+        else if (s.Kind == ShapeKind::Pie)
+          p.drawPie(r, start, len);
+        else
+          p.drawChord(r, start, len);
+        break;
+      }
+    }
+  });
+}
+
+void PainterDevice::FillRect(const TPaintState& st, const TRect& r) {
+  if (r.IsEmpty() || st.Brush.Style == bsClear) return;
+  WithPainter(st, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(ToQRect(r), p.brush());
+  });
+}
+
+void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& text) {
+  if (text.empty()) return;
+  WithPainter(st, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QFont f = ToQFont(st.Font);
+    if (antialias) f.setStyleStrategy(QFont::PreferDefault);
+    p.setFont(f);
+    QFontMetrics fm(f);
+    QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    p.translate(at.X, at.Y);
+    if (st.Font.Orientation != 0) p.rotate(-st.Font.Orientation / 10.0);
+    if (st.Brush.Style == bsSolid)
+      p.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), ToQColor(st.Brush.Color));
+    p.setPen(ToQColor(st.Font.Color));
+    p.drawText(QPoint(0, fm.ascent()), s);
+  });
+}
+
+void PainterDevice::Image(const TPaintState& st, const TRect& dest, const QImage& image,
+                          const TRect& src) {
+  if (image.isNull() || dest.Width() == 0 || dest.Height() == 0) return;
+  WithPainter(st, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(ToQRect(NormalizeRect(dest)), image, ToQRect(src));
+  });
+}
+
+// ---- document device --------------------------------------------------------
+
+DocumentDevice::DocumentDevice(QPaintDevice* device, int32_t width, int32_t height, int32_t ppi)
+    : width_(width), height_(height), ppi_(ppi) {
+  painter_.begin(device);
+}
+
+DocumentDevice::~DocumentDevice() { Finish(); }
+
+void DocumentDevice::Finish() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void DocumentDevice::WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) {
+  if (!painter_.isActive()) return;
+  painter_.save();
+  ApplyPaintState(painter_, st, false, antialias);
+  f(painter_);
+  painter_.restore();
+}
+
+// ---- raster device ----------------------------------------------------------
+
+void RasterDevice::WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) {
+  if (data_.image.isNull()) return;
+  QPainter p(&data_.image);
+  ApplyPaintState(p, st, true, antialias);
+  f(p);
+}
+
+bool RasterDevice::Exact(const TPaintState& st) const {
+  return st.Map.IsIdentity() && !antialias && st.Pen.Width <= 1;
+}
+
+TRect RasterDevice::DeviceClip(const TPaintState& st) const {
+  TRect all{0, 0, data_.image.width(), data_.image.height()};
+  return st.Clipping ? IntersectRect(all, st.ClipRect) : all;
+}
+
+static inline QRgb Combine(QRgb pen, QRgb dst, TPenMode mode) {
+  uint32_t P = pen & 0xFFFFFF, D = dst & 0xFFFFFF, R;
+  switch (mode) {
+    case pmBlack: R = 0; break;
+    case pmWhite: R = 0xFFFFFF; break;
+    case pmNop: R = D; break;
+    case pmNot: R = ~D; break;
+    case pmNotCopy: R = ~P; break;
+    case pmMergePenNot: R = P | ~D; break;
+    case pmMaskPenNot: R = P & ~D; break;
+    case pmMergeNotPen: R = ~P | D; break;
+    case pmMaskNotPen: R = ~P & D; break;
+    case pmMerge: R = P | D; break;
+    case pmNotMerge: R = ~(P | D); break;
+    case pmMask: R = P & D; break;
+    case pmNotMask: R = ~(P & D); break;
+    case pmXor: R = P ^ D; break;
+    case pmNotXor: R = ~(P ^ D); break;
+    default: R = P; break;
+  }
+  return 0xFF000000u | (R & 0xFFFFFF);
+}
+
+void RasterDevice::Plot(int32_t x, int32_t y, uint32_t pen, TPenMode mode, const TRect& clip) {
+  if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) return;
+  QRgb* px = reinterpret_cast<QRgb*>(data_.image.scanLine(y)) + x;
+  *px = Combine(pen, *px, mode);
+}
+
+void RasterDevice::Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenMode mode,
+                        const TRect& clip) {
+  if (y < clip.Top || y >= clip.Bottom) return;
+  x1 = std::max(x1, clip.Left);
+  x2 = std::min(x2, clip.Right);
+  if (x1 >= x2) return;
+  QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y));
+  if (mode == pmCopy) {
+    std::fill(row + x1, row + x2, 0xFF000000u | color);
+  } else {
+    for (int32_t x = x1; x < x2; ++x) row[x] = Combine(color, row[x], mode);
+  }
+}
+
+// Dash patterns in pixels, on and off alternately.
+static const std::vector<int>& PatternOf(TPenStyle s) {
+  static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+      dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (s) {
+    case psDash: return dash;
+    case psDot: return dot;
+    case psDashDot: return dashDot;
+    case psDashDotDot: return dashDotDot;
+    default: return none;
+  }
+}
+
+static bool PatternOn(const std::vector<int>& pattern, int pos) {
+  if (pattern.empty()) return true;
+  int period = 0;
+  for (int v : pattern) period += v;
+  pos %= period;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pos < pattern[i]) return i % 2 == 0;
+    pos -= pattern[i];
+  }
+  return true;
+}
+
+void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
+                        int& patternPos) {
+  const QRgb pen = ToQRgb(st.Pen.Color);
+  const auto& pattern = PatternOf(st.Pen.Style);
+  // Bresenham in 64 bits (the clamped coordinates of callers can be far apart);
+  // the end point itself is left out.
+  int64_t x = a.X, y = a.Y;
+  const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = -std::llabs(int64_t{b.Y} - a.Y);
+  const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+  int64_t err = dx + dy;
+  // Skip whole spans outside the image quickly: bound the walk by the clip box.
+  while (x != b.X || y != b.Y) {
+    if (PatternOn(pattern, patternPos)) {
+      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
+        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), pen, st.Pen.Mode, clip);
+    }
+    ++patternPos;
+    int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
+  if (!PenVisible(st) || pts.size() < 2 || data_.image.isNull()) return;
+  if (!Exact(st)) return PainterDevice::Polyline(st, pts);
+  TRect clip = DeviceClip(st);
+  if (clip.IsEmpty()) return;
+  int patternPos = 0;
+  for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+}
+
+void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
+  if (data_.image.isNull()) return;
+  bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
+  if (s.Kind != ShapeKind::Rectangle || !Exact(st) || !simpleBrush)
+    return PainterDevice::Shape(st, s);
+  TRect clip = DeviceClip(st);
+  if (clip.IsEmpty() || s.R.IsEmpty()) return;
+  const bool pen = PenVisible(st);
+  if (st.Brush.Style == bsSolid) {
+    TRect in = pen ? TRect{s.R.Left + 1, s.R.Top + 1, s.R.Right - 1, s.R.Bottom - 1} : s.R;
+    QRgb c = ToQRgb(st.Brush.Color);
+    // the fill combines like the pen does (xor rubber boxes)
+    TPenMode mode = st.Pen.Mode == pmNop ? pmCopy : st.Pen.Mode;
+    for (int32_t y = in.Top; y < in.Bottom; ++y) Span(in.Left, in.Right, y, c, mode, clip);
+  }
+  if (pen) {
+    const TRect& r = s.R;
+    if (r.Width() == 1 || r.Height() == 1) {
+      // a degenerate box is one line; draw each pixel once
+      TPaintState one = st;
+      int pos = 0;
+      TPoint end = r.Width() == 1 ? TPoint{r.Left, r.Bottom} : TPoint{r.Right, r.Top};
+      Line({r.Left, r.Top}, end, one, clip, pos);
+      return;
+    }
+    int pos = 0;
+    TPoint p1{r.Left, r.Top}, p2{r.Right - 1, r.Top}, p3{r.Right - 1, r.Bottom - 1},
+        p4{r.Left, r.Bottom - 1};
+    Line(p1, p2, st, clip, pos);
+    Line(p2, p3, st, clip, pos);
+    Line(p3, p4, st, clip, pos);
+    Line(p4, p1, st, clip, pos);
+  }
+}
+
+void RasterDevice::FillRect(const TPaintState& st, const TRect& r) {
+  if (data_.image.isNull() || st.Brush.Style == bsClear) return;
+  if (!st.Map.IsIdentity() || st.Brush.Style != bsSolid) return PainterDevice::FillRect(st, r);
+  TRect clip = DeviceClip(st);
+  QRgb c = ToQRgb(st.Brush.Color);
+  for (int32_t y = r.Top; y < r.Bottom; ++y) Span(r.Left, r.Right, y, c, pmCopy, clip);
+}
+
+TColor RasterDevice::GetPixel(int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= data_.image.width() || y >= data_.image.height()) return clNone;
+  return FromQRgb(reinterpret_cast<const QRgb*>(data_.image.constScanLine(y))[x]);
+}
+
+void RasterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
+  if (x < 0 || y < 0 || x >= data_.image.width() || y >= data_.image.height()) return;
+  reinterpret_cast<QRgb*>(data_.image.scanLine(y))[x] = ToQRgb(c);
+}
+
+QImage RasterDevice::Copy(const TRect& r) const {
+  TRect c = IntersectRect(r, {0, 0, data_.image.width(), data_.image.height()});
+  if (c.IsEmpty()) return QImage();
+  if (c == r) return data_.image.copy(ToQRect(r));
+  // parts outside the image read as white
+  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
+  out.fill(0xFFFFFFFF);
+  QPainter p(&out);
+  p.drawImage(c.Left - r.Left, c.Top - r.Top, data_.image, c.Left, c.Top, c.Width(), c.Height());
+  return out;
+}
+
+// ---- recording device -------------------------------------------------------
+
+void RecordingDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
+  MetaRecord r{MetaRecord::kPolyline, st, pts, {}, {}, {}, {}, {}};
+  data_->records.push_back(std::move(r));
+}
+
+void RecordingDevice::Shape(const TPaintState& st, const ShapeArgs& shape) {
+  MetaRecord r{MetaRecord::kShape, st, {}, shape, {}, {}, {}, {}};
+  data_->records.push_back(std::move(r));
+}
+
+void RecordingDevice::FillRect(const TPaintState& st, const TRect& rect) {
+  MetaRecord r{MetaRecord::kFillRect, st, {}, {}, rect, {}, {}, {}};
+  data_->records.push_back(std::move(r));
+}
+
+void RecordingDevice::Text(const TPaintState& st, TPoint p, const std::string& text) {
+  TSize ext = TextExtent(st.Font, text);
+  MetaRecord r{MetaRecord::kText, st, {p}, {}, Bounds(p.X, p.Y, ext.cx, ext.cy), {}, text, {}};
+  data_->records.push_back(std::move(r));
+}
+
+void RecordingDevice::Image(const TPaintState& st, const TRect& dest, const QImage& image,
+                            const TRect& src) {
+  MetaRecord r{MetaRecord::kImage, st, {}, {}, dest, src, {}, std::make_shared<QImage>(image)};
+  data_->records.push_back(std::move(r));
+}
+
+// ---- application ------------------------------------------------------------
+
+void EnsureQtApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "vrx";
+  static char* argv[] = {name, nullptr};
+  // Lives for the rest of the program, like the application object of a GUI program.
+  new QApplication(argc, argv);
+}
+
+}  // namespace vrx::detail

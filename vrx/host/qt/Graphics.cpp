@@ -1,0 +1,486 @@
+#include "vrx/host/Graphics.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "vrx/host/System.h"
+#include "vrx/host/qt/CanvasDevice.h"
+
+namespace vrx {
+
+using detail::CanvasDevice;
+using detail::ShapeArgs;
+using detail::ShapeKind;
+
+// ---- pen, brush, font -------------------------------------------------------
+
+void TPen::Assign(const TPersistent& Source) {
+  auto* src = dynamic_cast<const TPen*>(&Source);
+  if (!src) return TPersistent::Assign(Source);
+  if (d_ == src->d_) return;
+  d_ = src->d_;
+  Changed();
+}
+
+void TBrush::SetColor(TColor v) {
+  if (d_.Color == v && d_.Style != bsClear) return;
+  d_.Color = v;
+  if (d_.Style == bsClear) d_.Style = bsSolid;
+  Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle v) {
+  if (d_.Style == v) return;
+  d_.Style = v;
+  Changed();
+}
+
+void TBrush::Assign(const TPersistent& Source) {
+  auto* src = dynamic_cast<const TBrush*>(&Source);
+  if (!src) return TPersistent::Assign(Source);
+  if (d_ == src->d_) return;
+  d_ = src->d_;
+  Changed();
+}
+
+void TFont::SetName(const std::string& v) {
+  if (d_.Name == v) return;
+  d_.Name = v;
+  Changed();
+}
+
+int32_t TFont::Size() const {
+  return -MulDiv(d_.Height, 72, d_.PixelsPerInch > 0 ? d_.PixelsPerInch : 96);
+}
+
+void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, d_.PixelsPerInch, 72)); }
+
+void TFont::SetHeight(int32_t v) {
+  if (d_.Height == v) return;
+  d_.Height = v;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles v) {
+  if (d_.Style == v) return;
+  d_.Style = v;
+  Changed();
+}
+
+void TFont::SetColor(TColor v) {
+  if (d_.Color == v) return;
+  d_.Color = v;
+  Changed();
+}
+
+void TFont::SetPixelsPerInch(int32_t v) {
+  if (v <= 0 || d_.PixelsPerInch == v) return;
+  int32_t size = Size();
+  d_.PixelsPerInch = v;
+  d_.Height = -MulDiv(size, v, 72);
+  Changed();
+}
+
+void TFont::SetOrientation(int32_t tenthsOfDegree) {
+  if (d_.Orientation == tenthsOfDegree) return;
+  d_.Orientation = tenthsOfDegree;
+  Changed();
+}
+
+void TFont::Assign(const TPersistent& Source) {
+  auto* src = dynamic_cast<const TFont*>(&Source);
+  if (!src) return TPersistent::Assign(Source);
+  if (d_ == src->d_) return;
+  d_ = src->d_;
+  Changed();
+}
+
+// ---- canvas -----------------------------------------------------------------
+
+TCanvas::TCanvas() = default;
+TCanvas::TCanvas(std::shared_ptr<CanvasDevice> device) : device_(std::move(device)) {}
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetDevice(std::shared_ptr<CanvasDevice> device) { device_ = std::move(device); }
+
+TPaintState TCanvas::State() const {
+  TPaintState st;
+  st.Pen = pen_.Data();
+  st.Brush = brush_.Data();
+  st.Font = font_.Data();
+  st.Map = map_;
+  st.Clipping = clipping_;
+  if (clipping_) {
+    TPoint a = ToDevice({clip_.Left, clip_.Top}), b = ToDevice({clip_.Right, clip_.Bottom});
+    st.ClipRect = NormalizeRect({a.X, a.Y, b.X, b.Y});
+  }
+  return st;
+}
+
+TPoint TCanvas::ToDevice(TPoint p) const {
+  return {static_cast<int32_t>(std::lround(p.X * map_.ScaleX + map_.OffsetX)),
+          static_cast<int32_t>(std::lround(p.Y * map_.ScaleY + map_.OffsetY))};
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+  if (device_) device_->Polyline(State(), {penPos_, {x, y}});
+  penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (device_ && points.size() >= 2) device_->Polyline(State(), points);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (!device_ || points.size() < 2) return;
+  ShapeArgs s;
+  s.Kind = ShapeKind::Polygon;
+  s.Points = points;
+  device_->Shape(State(), s);
+}
+
+void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!device_) return;
+  ShapeArgs s;
+  s.Kind = ShapeKind::Rectangle;
+  s.R = NormalizeRect({x1, y1, x2, y2});
+  device_->Shape(State(), s);
+}
+
+void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  if (!device_) return;
+  ShapeArgs s;
+  s.Kind = ShapeKind::RoundRect;
+  s.R = NormalizeRect({x1, y1, x2, y2});
+  s.A = {x3, y3};
+  device_->Shape(State(), s);
+}
+
+void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!device_) return;
+  ShapeArgs s;
+  s.Kind = ShapeKind::Ellipse;
+  s.R = NormalizeRect({x1, y1, x2, y2});
+  device_->Shape(State(), s);
+}
+
+static ShapeArgs RadialShape(ShapeKind kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+  ShapeArgs s;
+  s.Kind = kind;
+  s.R = NormalizeRect({x1, y1, x2, y2});
+  s.A = {x3, y3};
+  s.B = {x4, y4};
+  return s;
+}
+
+void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                  int32_t x4, int32_t y4) {
+  if (device_) device_->Shape(State(), RadialShape(ShapeKind::Arc, x1, y1, x2, y2, x3, y3, x4, y4));
+}
+
+void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                  int32_t x4, int32_t y4) {
+  if (device_) device_->Shape(State(), RadialShape(ShapeKind::Pie, x1, y1, x2, y2, x3, y3, x4, y4));
+}
+
+void TCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                    int32_t x4, int32_t y4) {
+  if (device_)
+    device_->Shape(State(), RadialShape(ShapeKind::Chord, x1, y1, x2, y2, x3, y3, x4, y4));
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (device_ && brush_.Style() != bsClear) device_->FillRect(State(), NormalizeRect(r));
+}
+
+void TCanvas::FrameRect(const TRect& r0) {
+  TRect r = NormalizeRect(r0);
+  if (!device_ || r.IsEmpty() || brush_.Style() == bsClear) return;
+  TPaintState st = State();
+  st.Brush.Style = bsSolid;
+  device_->FillRect(st, {r.Left, r.Top, r.Right, r.Top + 1});
+  device_->FillRect(st, {r.Left, r.Bottom - 1, r.Right, r.Bottom});
+  device_->FillRect(st, {r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1});
+  device_->FillRect(st, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1});
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  if (device_) device_->Text(State(), {x, y}, text);
+  penPos_ = {x + TextWidth(text), y};
+}
+
+void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text) {
+  if (!device_) return;
+  TPaintState st = State();
+  TPoint a = ToDevice({r.Left, r.Top}), b = ToDevice({r.Right, r.Bottom});
+  TRect dr = NormalizeRect({a.X, a.Y, b.X, b.Y});
+  st.ClipRect = st.Clipping ? IntersectRect(st.ClipRect, dr) : dr;
+  st.Clipping = true;
+  if (st.ClipRect.IsEmpty()) return;
+  device_->Text(st, {x, y}, text);
+}
+
+TSize TCanvas::TextExtent(const std::string& text) {
+  if (device_) return device_->TextExtent(font_.Data(), text);
+  detail::EnsureQtApplication();
+  detail::RecordingDevice probe(nullptr, 0, 0);
+  return probe.TextExtent(font_.Data(), text);
+}
+int32_t TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
+int32_t TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+
+void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
+  StretchDraw(Bounds(x, y, graphic.Width(), graphic.Height()), graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic& graphic) {
+  if (!device_ || graphic.Empty()) return;
+  if (auto* bmp = dynamic_cast<const TBitmap*>(&graphic)) {
+    device_->Image(State(), r, bmp->Data().image, {0, 0, bmp->Width(), bmp->Height()});
+  } else if (auto* mf = dynamic_cast<const TMetafile*>(&graphic)) {
+    device_->Picture(State(), r, *mf);
+  }
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+  if (!device_) return;
+  auto* raster = dynamic_cast<detail::RasterDevice*>(source.device_.get());
+  if (!raster) return;
+  TRect s = NormalizeRect(sourceRect);
+  // A copy of the source area, so that overlapping copies within one canvas work.
+  QImage part = raster->Copy(s);
+  if (part.isNull()) return;
+  device_->Image(State(), dest, part, {0, 0, s.Width(), s.Height()});
+}
+
+TColor TCanvas::Pixels(int32_t x, int32_t y) {
+  if (!device_) return clNone;
+  TPoint p = ToDevice({x, y});
+  return device_->GetPixel(p.X, p.Y);
+}
+
+void TCanvas::SetPixels(int32_t x, int32_t y, TColor color) {
+  if (!device_) return;
+  TPoint p = ToDevice({x, y});
+  if (clipping_ && !State().ClipRect.Contains(p)) return;
+  device_->SetPixel(p.X, p.Y, ColorToRGB(color));
+}
+
+void TCanvas::SetClipRect(const TRect& r) {
+  clipping_ = true;
+  clip_ = NormalizeRect(r);
+}
+void TCanvas::ClearClipRect() { clipping_ = false; }
+TRect TCanvas::ClipRect() const {
+  if (clipping_) return clip_;
+  if (!device_) return {};
+  // the whole device, in logical coordinates
+  return NormalizeRect(
+      {static_cast<int32_t>(std::lround(-map_.OffsetX / map_.ScaleX)),
+       static_cast<int32_t>(std::lround(-map_.OffsetY / map_.ScaleY)),
+       static_cast<int32_t>(std::lround((device_->Width() - map_.OffsetX) / map_.ScaleX)),
+       static_cast<int32_t>(std::lround((device_->Height() - map_.OffsetY) / map_.ScaleY))});
+}
+
+void TCanvas::SetWindowExt(int32_t cx, int32_t cy) {
+  if (cx == 0 || cy == 0) return;
+  winExtX_ = cx;
+  winExtY_ = cy;
+  UpdateMap();
+}
+void TCanvas::SetWindowOrg(int32_t x, int32_t y) {
+  winOrgX_ = x;
+  winOrgY_ = y;
+  UpdateMap();
+}
+void TCanvas::SetViewportExt(int32_t cx, int32_t cy) {
+  if (cx == 0 || cy == 0) return;
+  vpExtX_ = cx;
+  vpExtY_ = cy;
+  UpdateMap();
+}
+void TCanvas::SetViewportOrg(int32_t x, int32_t y) {
+  vpOrgX_ = x;
+  vpOrgY_ = y;
+  UpdateMap();
+}
+void TCanvas::ResetMapping() {
+  winOrgX_ = winOrgY_ = vpOrgX_ = vpOrgY_ = 0;
+  winExtX_ = winExtY_ = vpExtX_ = vpExtY_ = 1;
+  UpdateMap();
+}
+void TCanvas::UpdateMap() {
+  map_.ScaleX = double(vpExtX_) / winExtX_;
+  map_.ScaleY = double(vpExtY_) / winExtY_;
+  map_.OffsetX = vpOrgX_ - winOrgX_ * map_.ScaleX;
+  map_.OffsetY = vpOrgY_ - winOrgY_ * map_.ScaleY;
+}
+
+bool TCanvas::IsRaster() const { return device_ && device_->IsRaster(); }
+int32_t TCanvas::DeviceWidth() const { return device_ ? device_->Width() : 0; }
+int32_t TCanvas::DeviceHeight() const { return device_ ? device_->Height() : 0; }
+int32_t TCanvas::DevicePixelsPerInch() const { return device_ ? device_->PixelsPerInch() : 96; }
+
+// ---- bitmap -----------------------------------------------------------------
+
+TBitmap::TBitmap() : TBitmap(0, 0) {}
+
+TBitmap::TBitmap(int32_t width, int32_t height) : data_(std::make_unique<detail::BitmapData>()) {
+  detail::EnsureQtApplication();
+  canvas_ = std::make_unique<TCanvas>(std::make_shared<detail::RasterDevice>(*data_));
+  SetSize(width, height);
+}
+
+TBitmap::~TBitmap() = default;
+
+int32_t TBitmap::Width() const { return data_->image.width(); }
+int32_t TBitmap::Height() const { return data_->image.height(); }
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == Width() && height == Height() && !(width && data_->image.isNull())) return;
+  if (width == 0 || height == 0) {
+    data_->image = QImage();
+    return;
+  }
+  QImage next(width, height, QImage::Format_RGB32);
+  if (next.isNull()) throw EOutOfMemory();
+  next.fill(0xFFFFFFFF);
+  if (!data_->image.isNull()) {
+    QPainter p(&next);
+    p.drawImage(0, 0, data_->image);
+  }
+  data_->image = std::move(next);
+}
+
+TCanvas& TBitmap::Canvas() { return *canvas_; }
+
+void TBitmap::Assign(const TPersistent& Source) {
+  auto* src = dynamic_cast<const TBitmap*>(&Source);
+  if (!src) return TPersistent::Assign(Source);
+  data_->image = src->data_->image.copy();
+  Changed();
+}
+
+static const char* FormatOf(const std::string& fileName) {
+  std::string ext;
+  auto dot = fileName.find_last_of('.');
+  if (dot != std::string::npos)
+    for (char c : fileName.substr(dot + 1)) ext += static_cast<char>(std::toupper(uint8_t(c)));
+  if (ext == "PNG") return "PNG";
+  if (ext == "JPG" || ext == "JPEG") return "JPG";
+  return "BMP";
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const {
+  if (data_->image.isNull() ||
+      !data_->image.save(QString::fromLocal8Bit(fileName.c_str()), FormatOf(fileName)))
+    throw EInOutError("Cannot write image file " + fileName, 5);
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) {
+  QImage img;
+  if (!img.load(QString::fromLocal8Bit(fileName.c_str())))
+    throw EInOutError("Cannot read image file " + fileName, 2);
+  data_->image = img.convertToFormat(QImage::Format_RGB32);
+  Changed();
+}
+
+std::vector<uint8_t> TBitmap::SaveToBytes(const std::string& format) const {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  if (!data_->image.isNull()) data_->image.save(&buf, format.c_str());
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool TBitmap::LoadFromBytes(const std::vector<uint8_t>& bytes) {
+  QImage img;
+  if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return false;
+  data_->image = img.convertToFormat(QImage::Format_RGB32);
+  Changed();
+  return true;
+}
+
+// ---- metafile ---------------------------------------------------------------
+
+TMetafile::TMetafile() : data_(std::make_shared<detail::MetafileData>()) {}
+TMetafile::~TMetafile() = default;
+
+bool TMetafile::Empty() const { return data_->records.empty(); }
+void TMetafile::Clear() {
+  data_->records.clear();
+  width_ = height_ = 0;
+}
+int32_t TMetafile::RecordCount() const { return static_cast<int32_t>(data_->records.size()); }
+
+void TMetafile::Assign(const TPersistent& Source) {
+  auto* src = dynamic_cast<const TMetafile*>(&Source);
+  if (!src) return TPersistent::Assign(Source);
+  *data_ = *src->data_;
+  width_ = src->width_;
+  height_ = src->height_;
+  Changed();
+}
+
+void TMetafile::Play(TCanvas& canvas, const TRect& r) const { canvas.StretchDraw(r, *this); }
+
+std::string TMetafile::SaveToSvg() const {
+  detail::EnsureQtApplication();
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  QSvgGenerator gen;
+  gen.setOutputDevice(&buf);
+  gen.setSize(QSize(std::max(width_, 1), std::max(height_, 1)));
+  gen.setViewBox(QRect(0, 0, std::max(width_, 1), std::max(height_, 1)));
+  gen.setResolution(96);
+  {
+    auto dev = std::make_shared<detail::DocumentDevice>(&gen, width_, height_, 96);
+    TCanvas c(dev);
+    c.Draw(0, 0, *this);
+    dev->Finish();
+  }
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void TMetafile::SaveToFile(const std::string& fileName) const {
+  std::string svg = SaveToSvg();
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) throw EInOutError("Cannot create file " + fileName, 5);
+  size_t n = std::fwrite(svg.data(), 1, svg.size(), f);
+  if (std::fclose(f) != 0 || n != svg.size()) throw EInOutError("Cannot write file " + fileName, 101);
+}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
+    : TCanvas(std::make_shared<detail::RecordingDevice>(metafile.data_, metafile.width_,
+                                                        metafile.height_)),
+      metafile_(metafile) {
+  metafile.data_->records.clear();
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+  if (metafile_.width_ > 0 && metafile_.height_ > 0) return;
+  int32_t right = 0, bottom = 0;
+  auto grow = [&](const TPaintState& st, TPoint p) {
+    right = std::max(right, static_cast<int32_t>(std::ceil(p.X * st.Map.ScaleX + st.Map.OffsetX)) + 1);
+    bottom = std::max(bottom, static_cast<int32_t>(std::ceil(p.Y * st.Map.ScaleY + st.Map.OffsetY)) + 1);
+  };
+  for (const detail::MetaRecord& r : metafile_.data_->records) {
+    for (TPoint p : r.points) grow(r.state, p);
+    for (TPoint p : r.shape.Points) grow(r.state, p);
+    grow(r.state, {r.shape.R.Right, r.shape.R.Bottom});
+    grow(r.state, {r.rect.Right, r.rect.Bottom});
+  }
+  if (metafile_.width_ <= 0) metafile_.width_ = right;
+  if (metafile_.height_ <= 0) metafile_.height_ = bottom;
+}
+
+}  // namespace vrx
