@@ -81,12 +81,15 @@ void TComponent::EndLoading() {
 void TComponent::Loaded() { state_.Exclude(csLoading); }
 
 void TComponent::InsertComponent(TComponent* c) {
+  if (!c || c == this) return;
+  if (c->owner_) c->owner_->RemoveComponent(c);
   c->owner_ = this;
   if (state_.Contains(csDesigning)) c->state_.Include(csDesigning);
   components_.push_back(c);
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
+  if (!c || c->owner_ != this) return;
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
   c->owner_ = nullptr;

@@ -67,13 +67,15 @@ class TComponent : public TPersistent {
   void BeginLoading();
   void EndLoading();
 
+  // Takes c over from its current owner (if any); this component frees it.
+  void InsertComponent(TComponent* c);
+  void RemoveComponent(TComponent* c);
+
  protected:
   // Called once all properties are in; overrides call the base first.
   virtual void Loaded();
 
  private:
-  void InsertComponent(TComponent* c);
-  void RemoveComponent(TComponent* c);
 
   TComponent* owner_ = nullptr;
   std::string name_;

@@ -1,0 +1,28 @@
+// The clipboard: text, pictures and recorded drawings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vrx/host/Graphics.h"
+
+namespace vrx {
+
+constexpr uint16_t CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_ENHMETAFILE = 14;
+
+class TClipboard {
+ public:
+  // A bitmap goes as an image; a metafile as SVG and as an image.
+  void Assign(const TGraphic& graphic);
+  std::string AsText() const;
+  void SetAsText(const std::string& text);
+  bool HasFormat(uint16_t format) const;
+  bool GetBitmap(TBitmap& bmp) const;
+  // The last metafile put on the clipboard by this program.
+  bool GetMetafile(TMetafile& mf) const;
+  void Clear();
+};
+
+TClipboard& Clipboard();
+
+}  // namespace vrx

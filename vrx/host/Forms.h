@@ -1,0 +1,130 @@
+// Forms, the application object with its input queue, the screen and the
+// mouse state.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vrx/host/Controls.h"
+
+namespace vrx {
+
+// A top-level control: in a window when shown on a display, otherwise a
+// headless surface that tests and renderers drive.
+class TForm : public TCustomControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  TWinControl* ActiveControl() const { return active_; }
+  void SetActiveControl(TWinControl* c);
+  // Shows the form in a window when a display is present.
+  void Show();
+  void Hide();
+  void Close();
+  bool Showing() const { return showing_; }
+  // The whole form with its controls as one picture.
+  void PaintFormTo(TBitmap& bmp);
+
+  TNotifyEvent OnShow, OnClose;
+
+ protected:
+  void Paint() override;
+
+ private:
+  friend class TWinControl;
+  friend class TApplication;
+  TWinControl* active_ = nullptr;
+  bool showing_ = false;
+  void* window_ = nullptr;  // the window host's widget, when shown on a display
+};
+
+// The form a control belongs to, or null.
+TForm* GetParentForm(const TControl* c);
+
+class TMouse {
+ public:
+  TPoint CursorPos() const { return pos_; }
+  bool ButtonDown(TMouseButton b) const { return down_[b]; }
+  TControl* Capture() const { return capture_; }
+  void SetCapture(TControl* c) { capture_ = c; }
+
+ private:
+  friend class TApplication;
+  TPoint pos_;
+  bool down_[3] = {false, false, false};
+  TControl* capture_ = nullptr;
+};
+
+class TApplication {
+ public:
+  // Queues input for a control: a form hit-tests its children, with the
+  // control under a press capturing the mouse until release; any other
+  // control receives the event directly. pos is in target's client coordinates.
+  void PostInput(TControl* target, const TInputEvent& e);
+  // Drains the input queue and paints what was invalidated.
+  void ProcessMessages();
+  bool HasPendingInput() const { return !queue_.empty(); }
+  // Runs the window event loop until the last window closes (headless: returns).
+  int Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // True when windows appear on a real display.
+  bool Windowed() const;
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& t) { title_ = t; }
+
+  // Bookkeeping used by controls and forms.
+  void ControlDestroyed(TControl* c);
+  void RequestPaint() { paintPending_ = true; }
+  std::vector<TForm*>& Forms() { return forms_; }
+
+ private:
+  void Deliver(TControl* target, TInputEvent e);
+  struct Pending {
+    TControl* target;
+    TInputEvent e;
+  };
+  std::deque<Pending> queue_;
+  std::vector<TForm*> forms_;
+  TControl* hover_ = nullptr;
+  bool terminated_ = false, paintPending_ = false;
+  std::string title_ = "VRX";
+};
+
+// A cursor shape drawn in text: 'X' black, '.' white, anything else clear.
+struct TCursorShape {
+  std::vector<std::string> Rows;
+  int32_t HotX = 0, HotY = 0;
+};
+
+class TScreen {
+ public:
+  int32_t PixelsPerInch() const { return 96; }
+  // A cursor for the whole application, above every control's own; crDefault releases it.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor c);
+  // Registered shapes by number; built-in numbers have no shape entry.
+  const TCursorShape* Cursors(TCursor index) const;
+  void SetCursors(TCursor index, const TCursorShape& shape);
+  // The cursor that shows over a control: the screen's, else the control's own.
+  TCursor EffectiveCursor(const TControl* c) const;
+  int32_t Width() const { return 1280; }
+  int32_t Height() const { return 1024; }
+  std::function<void()> OnCursorChange;
+
+ private:
+  TCursor cursor_ = crDefault;
+  std::map<TCursor, TCursorShape> shapes_;
+};
+
+TApplication& Application();
+TScreen& Screen();
+TMouse& Mouse();
+
+}  // namespace vrx

@@ -1,0 +1,191 @@
+#include "vrx/host/Forms.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+
+#include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/WindowHost.h"
+
+namespace vrx {
+
+TApplication& Application() {
+  static TApplication app;
+  return app;
+}
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+TMouse& Mouse() {
+  static TMouse mouse;
+  return mouse;
+}
+
+TForm* GetParentForm(const TControl* c) {
+  while (c && c->Parent()) c = c->Parent();
+  return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+}
+
+// ---- TForm ------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
+  detail::EnsureQtApplication();
+  SetBounds(0, 0, 640, 480);
+  Application().Forms().push_back(this);
+}
+
+TForm::~TForm() {
+  detail::CloseFormWindow(this);
+  auto& forms = Application().Forms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+  if (active_ == c) return;
+  TWinControl* old = active_;
+  active_ = c;
+  if (old) old->DoExit();
+  if (c) c->DoEnter();
+}
+
+void TForm::Show() {
+  showing_ = true;
+  SetVisible(true);
+  if (OnShow) OnShow(this);
+  if (Application().Windowed()) detail::ShowFormWindow(this);
+}
+
+void TForm::Hide() {
+  showing_ = false;
+  detail::CloseFormWindow(this);
+}
+
+void TForm::Close() {
+  if (OnClose) OnClose(this);
+  Hide();
+}
+
+void TForm::Paint() {
+  TCanvas& c = Canvas();
+  c.Brush().SetColor(Color());
+  c.FillRect(ClientRect());
+  if (OnPaint) OnPaint(this);
+}
+
+void TForm::PaintFormTo(TBitmap& bmp) {
+  bmp.SetSize(Width(), Height());
+  PaintTo(bmp.Canvas(), 0, 0);
+}
+
+// ---- TApplication -----------------------------------------------------------
+
+bool TApplication::Windowed() const {
+  detail::EnsureQtApplication();
+  QString p = QGuiApplication::platformName();
+  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+void TApplication::PostInput(TControl* target, const TInputEvent& e) {
+  if (target) queue_.push_back({target, e});
+}
+
+void TApplication::ControlDestroyed(TControl* c) {
+  for (auto& p : queue_)
+    if (p.target == c) p.target = nullptr;
+  if (hover_ == c) hover_ = nullptr;
+  if (Mouse().capture_ == c) Mouse().capture_ = nullptr;
+}
+
+static bool IsMouse(TInputEvent::Kind k) {
+  return k == TInputEvent::MouseDown || k == TInputEvent::MouseMove ||
+         k == TInputEvent::MouseUp || k == TInputEvent::DblClick || k == TInputEvent::Wheel;
+}
+
+void TApplication::Deliver(TControl* target, TInputEvent e) {
+  TMouse& mouse = Mouse();
+  TControl* dest = target;
+  auto* form = dynamic_cast<TForm*>(target);
+  if (form && IsMouse(e.kind)) {
+    if (mouse.capture_ && e.kind != TInputEvent::MouseDown && e.kind != TInputEvent::DblClick)
+      dest = mouse.capture_;
+    else
+      dest = form->ControlAtPos(e.pos);
+    TPoint o = dest->OriginInForm();
+    e.pos = {e.pos.X - o.X, e.pos.Y - o.Y};
+  } else if (form && e.kind != TInputEvent::MouseLeave) {
+    if (form->ActiveControl()) dest = form->ActiveControl();
+  }
+  if (IsMouse(e.kind)) {
+    mouse.pos_ = dest->ClientToScreen(e.pos);
+    if (e.kind == TInputEvent::MouseDown || e.kind == TInputEvent::DblClick) {
+      mouse.down_[e.button] = true;
+      mouse.capture_ = dest;
+      if (auto* w = dynamic_cast<TWinControl*>(dest); w && w->TabStop()) w->SetFocus();
+    } else if (e.kind == TInputEvent::MouseUp) {
+      mouse.down_[e.button] = false;
+      if (!mouse.down_[0] && !mouse.down_[1] && !mouse.down_[2]) mouse.capture_ = nullptr;
+    }
+    if (hover_ && hover_ != dest) {
+      TControl* left = hover_;
+      hover_ = nullptr;
+      TInputEvent leave;
+      leave.kind = TInputEvent::MouseLeave;
+      left->Dispatch(leave);
+    }
+    hover_ = dest;
+    detail::CursorChanged(GetParentForm(dest));
+  } else if (e.kind == TInputEvent::MouseLeave && form) {
+    if (!hover_) return;
+    dest = hover_;
+    hover_ = nullptr;
+  }
+  dest->Dispatch(e);
+}
+
+void TApplication::ProcessMessages() {
+  detail::ProcessWindowEvents();
+  // Handlers may post more input or run nested loops; take one at a time.
+  while (!queue_.empty()) {
+    Pending p = queue_.front();
+    queue_.pop_front();
+    if (p.target) Deliver(p.target, p.e);
+  }
+  if (paintPending_) {
+    paintPending_ = false;
+    for (TForm* f : std::vector<TForm*>(forms_))
+      if (f->Showing() && f->PaintPending()) detail::FormNeedsUpdate(f);
+  }
+}
+
+int TApplication::Run() {
+  if (!Windowed()) {
+    ProcessMessages();
+    return 0;
+  }
+  return detail::RunEventLoop();
+}
+
+// ---- TScreen ----------------------------------------------------------------
+
+void TScreen::SetCursor(TCursor c) {
+  if (cursor_ == c) return;
+  cursor_ = c;
+  if (OnCursorChange) OnCursorChange();
+  for (TForm* f : Application().Forms()) detail::CursorChanged(f);
+}
+
+const TCursorShape* TScreen::Cursors(TCursor index) const {
+  auto it = shapes_.find(index);
+  return it == shapes_.end() ? nullptr : &it->second;
+}
+
+void TScreen::SetCursors(TCursor index, const TCursorShape& shape) { shapes_[index] = shape; }
+
+TCursor TScreen::EffectiveCursor(const TControl* c) const {
+  if (cursor_ != crDefault) return cursor_;
+  for (; c; c = c->Parent())
+    if (c->Cursor() != crDefault) return c->Cursor();
+  return crDefault;
+}
+
+}  // namespace vrx
