@@ -63,6 +63,8 @@ class PainterDevice : public CanvasDevice {
   void Text(const TPaintState& st, TPoint p, const std::string& text) override;
   void Image(const TPaintState& st, const TRect& dest, const QImage& image,
              const TRect& src) override;
+  // Vector devices draw a written pixel as a one-pixel square.
+  void SetPixel(int32_t x, int32_t y, TColor c) override;
   bool antialias = false;
 
  protected:
@@ -148,6 +150,7 @@ class RecordingDevice : public CanvasDevice {
   void Text(const TPaintState& st, TPoint p, const std::string& text) override;
   void Image(const TPaintState& st, const TRect& dest, const QImage& image,
              const TRect& src) override;
+  void SetPixel(int32_t x, int32_t y, TColor c) override;
 
  private:
   std::shared_ptr<MetafileData> data_;

@@ -242,6 +242,12 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
   });
 }
 
+void PainterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
+  TPaintState st;
+  st.Brush.Color = c;
+  FillRect(st, {x, y, x + 1, y + 1});
+}
+
 void PainterDevice::Image(const TPaintState& st, const TRect& dest, const QImage& image,
                           const TRect& src) {
   if (image.isNull() || dest.Width() == 0 || dest.Height() == 0) return;
@@ -404,11 +410,12 @@ void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty() || s.R.IsEmpty()) return;
   const bool pen = PenVisible(st);
+  if (st.Pen.Mode == pmNop) return;
   if (st.Brush.Style == bsSolid) {
     TRect in = pen ? TRect{s.R.Left + 1, s.R.Top + 1, s.R.Right - 1, s.R.Bottom - 1} : s.R;
     QRgb c = ToQRgb(st.Brush.Color);
     // the fill combines like the pen does (xor rubber boxes)
-    TPenMode mode = st.Pen.Mode == pmNop ? pmCopy : st.Pen.Mode;
+    TPenMode mode = st.Pen.Mode;
     for (int32_t y = in.Top; y < in.Bottom; ++y) Span(in.Left, in.Right, y, c, mode, clip);
   }
   if (pen) {
@@ -475,6 +482,13 @@ void RecordingDevice::Shape(const TPaintState& st, const ShapeArgs& shape) {
 
 void RecordingDevice::FillRect(const TPaintState& st, const TRect& rect) {
   MetaRecord r{MetaRecord::kFillRect, st, {}, {}, rect, {}, {}, {}};
+  data_->records.push_back(std::move(r));
+}
+
+void RecordingDevice::SetPixel(int32_t x, int32_t y, TColor c) {
+  TPaintState st;
+  st.Brush.Color = c;
+  MetaRecord r{MetaRecord::kFillRect, st, {}, {}, {x, y, x + 1, y + 1}, {}, {}, {}};
   data_->records.push_back(std::move(r));
 }
 
