@@ -17,7 +17,9 @@ struct FormatCase {
 };
 
 // Tuesday 2024-03-05 14:07:09.045.
-TDateTime Afternoon() { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45); }
+TDateTime Afternoon() {
+  return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45);
+}
 
 TEST(FormatDateTime, Patterns) {
   const FormatCase cases[] = {
@@ -184,7 +186,8 @@ TEST(DecodeTime, MillisecondsRoundTripAndRoundingCarriesIntoTheDay) {
         for (uint16_t ms : {0, 1, 500, 999}) {
           uint16_t hh, nn, ss, mss;
           DecodeTime(EncodeDate(2020, 6, 1) + EncodeTime(h, n, s, ms), hh, nn, ss, mss);
-          ASSERT_EQ(hh * 3600000 + nn * 60000 + ss * 1000 + mss, h * 3600000 + n * 60000 + s * 1000 + ms);
+          ASSERT_EQ(hh * 3600000 + nn * 60000 + ss * 1000 + mss,
+                    h * 3600000 + n * 60000 + s * 1000 + ms);
         }
   // One rounding error short of midnight is midnight of the next day.
   const TDateTime almost = EncodeDate(2020, 12, 31) + 0.99999999999;
@@ -203,11 +206,11 @@ TEST(DecodeDate, UnrepresentableValuesRaise) {
 }
 
 TEST(DayOfWeek, CountsFromSunday) {
-  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);     // Tuesday
-  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);   // Saturday
-  EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);        // Monday
-  EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 2)), 1);     // Sunday
-  EXPECT_EQ(DayOfWeek(-1.25), 6);                      // Friday 1899-12-29
+  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);    // Tuesday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);  // Saturday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);       // Monday
+  EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 2)), 1);    // Sunday
+  EXPECT_EQ(DayOfWeek(-1.25), 6);                     // Friday 1899-12-29
 }
 
 TEST(Now, IsTodayOnTheSystemClock) {

@@ -82,7 +82,8 @@ class FileStreams : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vrx_streams_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("vrx_streams_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -140,9 +141,7 @@ TEST_F(FileStreams, OpenFailuresNameTheFile) {
   EXPECT_THROW(TFileStream(Path("no/dir/file.bin"), fmCreate), EFCreateError);
   EXPECT_THROW(TFileStream(dir_.string(), fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream(dir_.string(), fmCreate), EFCreateError);
-  {
-    TFileStream f(Path("exists.bin"), fmCreate);
-  }
+  { TFileStream f(Path("exists.bin"), fmCreate); }
   EXPECT_THROW(TFileStream(Path("exists.bin"), 0x0003), EFOpenError);
 }
 

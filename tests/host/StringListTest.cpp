@@ -53,8 +53,8 @@ TEST(StringList, DuplicatesOnASortedList) {
     int32_t expectedCount;
     bool raises;
   };
-  for (const Case& c : {Case{dupIgnore, 2, false}, Case{dupAccept, 3, false},
-                        Case{dupError, 2, true}}) {
+  for (const Case& c :
+       {Case{dupIgnore, 2, false}, Case{dupAccept, 3, false}, Case{dupError, 2, true}}) {
     TStringList list;
     list.SetSorted(true);
     list.SetDuplicates(c.mode);

@@ -55,8 +55,9 @@ TEST(TextFileRead, FreeFormatNumbersAcrossLinesAndLineEnds) {
 }
 
 TEST(TextFileRead, MalformedNumbersRaise106AndAreSkipped) {
-  const char* badIntegers[] = {"1.5", "abc", "--1", "+", "-", "$", "$G1", "12abc", "1e3",
-                               "2147483648", "-2147483649", "99999999999999999999999"};
+  const char* badIntegers[] = {"1.5", "abc",        "--1",         "+",
+                               "-",   "$",          "$G1",         "12abc",
+                               "1e3", "2147483648", "-2147483649", "99999999999999999999999"};
   for (const char* bad : badIntegers) {
     TTextFile f = TTextFile::FromText(std::string(bad) + " 77");
     int32_t i = -1;
@@ -65,8 +66,8 @@ TEST(TextFileRead, MalformedNumbersRaise106AndAreSkipped) {
     f.Read(i);  // reading goes on behind the bad text
     EXPECT_EQ(i, 77) << bad;
   }
-  const char* badReals[] = {"1e", "e5", ".", "1.2.3", "inf", "nan", "1e400", "-1e999",
-                            "0x10", "1,5", "+-1", "1e+", "5..", "1d3"};
+  const char* badReals[] = {"1e",     "e5",   ".",   "1.2.3", "inf", "nan", "1e400",
+                            "-1e999", "0x10", "1,5", "+-1",   "1e+", "5..", "1d3"};
   for (const char* bad : badReals) {
     TTextFile f = TTextFile::FromText(std::string(bad) + "\n2.5");
     double x = -1;
@@ -219,7 +220,8 @@ class TextFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vrx_textfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("vrx_textfile_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

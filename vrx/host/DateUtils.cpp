@@ -112,8 +112,8 @@ bool UsesTwelveHours(const std::string& fmt) {
 // and a settings string that names itself cannot recurse forever.
 constexpr int kMaxNesting = 2;
 
-void Format(std::string& out, const std::string& fmt, const Fields& f,
-            const TFormatSettings& st, int depth) {
+void Format(std::string& out, const std::string& fmt, const Fields& f, const TFormatSettings& st,
+            int depth) {
   if (depth > kMaxNesting) return;
   const bool twelve = UsesTwelveHours(fmt);
   char lastField = 0;
@@ -298,8 +298,8 @@ void DecodeTime(TDateTime Time, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, ui
   MSec = static_cast<uint16_t>(s.msec % 1000);
 }
 
-void DecodeDateTime(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day,
-                    uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
+void DecodeDateTime(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day, uint16_t& Hour,
+                    uint16_t& Min, uint16_t& Sec, uint16_t& MSec) {
   DecodeDate(Value, Year, Month, Day);
   DecodeTime(Value, Hour, Min, Sec, MSec);
 }
@@ -310,7 +310,9 @@ TDateTime ComposeDateTime(TDateTime Date, TDateTime Time) {
   return day < 0 ? day - time : day + time;
 }
 
-uint16_t DayOfWeek(TDateTime Date) { return static_cast<uint16_t>(Split(Date).dow); }
+uint16_t DayOfWeek(TDateTime Date) {
+  return static_cast<uint16_t>(Split(Date).dow);
+}
 
 TDateTime Now() {
   using namespace std::chrono;
@@ -323,16 +325,18 @@ TDateTime Now() {
   localtime_r(&t, &local);
 #endif
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  TDateTime day = EncodeDate(static_cast<uint16_t>(local.tm_year + 1900),
-                             static_cast<uint16_t>(local.tm_mon + 1),
-                             static_cast<uint16_t>(local.tm_mday));
+  TDateTime day =
+      EncodeDate(static_cast<uint16_t>(local.tm_year + 1900),
+                 static_cast<uint16_t>(local.tm_mon + 1), static_cast<uint16_t>(local.tm_mday));
   // A leap second reads as 60; keep it inside the minute.
   const int sec = local.tm_sec > 59 ? 59 : local.tm_sec;
   return day + EncodeTime(static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
                           static_cast<uint16_t>(sec), static_cast<uint16_t>(ms < 0 ? 0 : ms));
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+  return std::trunc(Now());
+}
 
 TDateTime Time() {
   const TDateTime now = Now();
@@ -351,8 +355,14 @@ std::string FormatDateTime(const std::string& Fmt, TDateTime Value,
   return out;
 }
 
-std::string DateToStr(TDateTime Value) { return FormatDateTime("ddddd", Value); }
-std::string TimeToStr(TDateTime Value) { return FormatDateTime("tt", Value); }
-std::string DateTimeToStr(TDateTime Value) { return FormatDateTime("c", Value); }
+std::string DateToStr(TDateTime Value) {
+  return FormatDateTime("ddddd", Value);
+}
+std::string TimeToStr(TDateTime Value) {
+  return FormatDateTime("tt", Value);
+}
+std::string DateTimeToStr(TDateTime Value) {
+  return FormatDateTime("c", Value);
+}
 
 }  // namespace vrx

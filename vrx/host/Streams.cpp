@@ -145,7 +145,9 @@ void TMemoryStream::SaveToFile(const std::string& FileName) {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+  return std::strerror(err);
+}
 
 }  // namespace
 
@@ -247,13 +249,11 @@ int64_t TFileStream::Size() {
 
 void TFileStream::SetSize(int64_t NewSize) {
   if (NewSize < 0 || !canWrite_)
-    throw EWriteError("Cannot set the size of \"" + fileName_ + "\" to " +
-                      std::to_string(NewSize));
+    throw EWriteError("Cannot set the size of \"" + fileName_ + "\" to " + std::to_string(NewSize));
   std::fflush(file_);
   std::error_code ec;
   std::filesystem::resize_file(fileName_, static_cast<uintmax_t>(NewSize), ec);
-  if (ec)
-    throw EWriteError("Cannot set the size of \"" + fileName_ + "\": " + ec.message());
+  if (ec) throw EWriteError("Cannot set the size of \"" + fileName_ + "\": " + ec.message());
   if (Position() > NewSize) SetPosition(NewSize);
 }
 

@@ -24,7 +24,9 @@ int32_t CompareBytes(const std::string& a, const std::string& b, bool foldCase) 
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 }  // namespace
 
@@ -109,7 +111,9 @@ void TStringList::InsertItem(int32_t Index, const std::string& S, TObject* AObje
   Changed();
 }
 
-int32_t TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }
+int32_t TStringList::Add(const std::string& S) {
+  return AddObject(S, nullptr);
+}
 
 int32_t TStringList::AddObject(const std::string& S, TObject* AObject) {
   int32_t index = Count();
@@ -136,7 +140,9 @@ void TStringList::AddStrings(const TStringList& Strings) {
   EndUpdate();
 }
 
-void TStringList::Insert(int32_t Index, const std::string& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int32_t Index, const std::string& S) {
+  InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(int32_t Index, const std::string& S, TObject* AObject) {
   if (sorted_) throw EListError("Operation not allowed on sorted string list");
@@ -244,7 +250,8 @@ void TStringList::SortItems(const TStringListSortCompare& Compare) {
       const int32_t mid = std::min(lo + width, n);
       const int32_t hi = std::min(lo + 2 * width, n);
       int32_t a = lo, b = mid, k = lo;
-      while (a < mid && b < hi) scratch[k++] = Compare(*this, order[b], order[a]) < 0 ? order[b++] : order[a++];
+      while (a < mid && b < hi)
+        scratch[k++] = Compare(*this, order[b], order[a]) < 0 ? order[b++] : order[a++];
       while (a < mid) scratch[k++] = order[a++];
       while (b < hi) scratch[k++] = order[b++];
     }
@@ -410,12 +417,12 @@ void TStringList::SetValues(const std::string& Name, const std::string& Value) {
 // ---- files and streams --------------------------------------------------
 
 void TStringList::LoadFromStream(TStream& Stream) {
-  const int64_t size = Stream.Size() - Stream.Position();
+  // Read until the stream gives no more rather than trusting Size minus
+  // Position, which need not be meaningful at every position.
   std::string text;
-  if (size > 0) {
-    text.resize(static_cast<size_t>(size));
-    text.resize(static_cast<size_t>(Stream.Read(text.data(), size)));
-  }
+  char chunk[64 * 1024];
+  for (int64_t n; (n = Stream.Read(chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<size_t>(n));
   SetText(text);
 }
 

@@ -24,8 +24,8 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TStringList;
 // Negative, 0 or positive as item Index1 sorts before, with or after Index2.
-using TStringListSortCompare = std::function<int32_t(TStringList& List, int32_t Index1,
-                                                     int32_t Index2)>;
+using TStringListSortCompare =
+    std::function<int32_t(TStringList& List, int32_t Index1, int32_t Index2)>;
 
 // Compares ignoring the case of ASCII letters; other bytes compare by value.
 int32_t CompareText(const std::string& S1, const std::string& S2);

@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -23,13 +25,17 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
+bool IsSeparator(int c) {
+  return c >= 0 && c <= ' ';
+}
 
 }  // namespace
 
 // ---- life cycle ---------------------------------------------------------
 
-TTextFile::TTextFile(TTextFile&& other) noexcept { *this = std::move(other); }
+TTextFile::TTextFile(TTextFile&& other) noexcept {
+  *this = std::move(other);
+}
 
 TTextFile& TTextFile::operator=(TTextFile&& other) noexcept {
   if (this == &other) return *this;
@@ -59,9 +65,13 @@ TTextFile TTextFile::FromText(std::string Text) {
   return f;
 }
 
-void TTextFile::Fail(int32_t code, const std::string& message) { throw EInOutError(message, code); }
+void TTextFile::Fail(int32_t code, const std::string& message) {
+  throw EInOutError(message, code);
+}
 
-void TTextFile::FailNumber() { Fail(106, "Invalid numeric format"); }
+void TTextFile::FailNumber() {
+  Fail(106, "Invalid numeric format");
+}
 
 void TTextFile::AssignFile(const std::string& FileName) {
   CloseFile();
@@ -104,7 +114,9 @@ void TTextFile::Open(TTextFileMode mode, const char* how) {
   mode_ = mode;
 }
 
-void TTextFile::Reset() { Open(TTextFileMode::fmInput, "rb"); }
+void TTextFile::Reset() {
+  Open(TTextFileMode::fmInput, "rb");
+}
 
 void TTextFile::Rewrite() {
   Open(TTextFileMode::fmOutput, "wb");
@@ -334,7 +346,9 @@ void TTextFile::Write(std::string_view S, int32_t Width) {
   }
 }
 
-void TTextFile::WriteLn() { Emit(lineBreak_); }
+void TTextFile::WriteLn() {
+  Emit(lineBreak_);
+}
 
 void TTextFile::WriteReal(long double x, int32_t width, int32_t decimals) {
   std::string s;

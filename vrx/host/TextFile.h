@@ -57,8 +57,7 @@ namespace vrx {
 enum class TTextFileMode { fmClosed, fmInput, fmOutput };
 
 template <class T>
-concept TextFileInteger =
-    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
+concept TextFileInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
 
 class TTextFile {
  public:
@@ -193,12 +192,26 @@ class TTextFile {
 };
 
 // Classic procedure forms, for code that reads like the original.
-inline void AssignFile(TTextFile& F, const std::string& FileName) { F.AssignFile(FileName); }
-inline void Reset(TTextFile& F) { F.Reset(); }
-inline void Rewrite(TTextFile& F) { F.Rewrite(); }
-inline void Append(TTextFile& F) { F.Append(); }
-inline void CloseFile(TTextFile& F) { F.CloseFile(); }
-inline bool Eof(TTextFile& F) { return F.Eof(); }
-inline bool Eoln(TTextFile& F) { return F.Eoln(); }
+inline void AssignFile(TTextFile& F, const std::string& FileName) {
+  F.AssignFile(FileName);
+}
+inline void Reset(TTextFile& F) {
+  F.Reset();
+}
+inline void Rewrite(TTextFile& F) {
+  F.Rewrite();
+}
+inline void Append(TTextFile& F) {
+  F.Append();
+}
+inline void CloseFile(TTextFile& F) {
+  F.CloseFile();
+}
+inline bool Eof(TTextFile& F) {
+  return F.Eof();
+}
+inline bool Eoln(TTextFile& F) {
+  return F.Eoln();
+}
 
 }  // namespace vrx
