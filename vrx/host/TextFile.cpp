@@ -1,0 +1,384 @@
+#include "vrx/host/TextFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace vrx {
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsSeparator(int c) {
+  return c >= 0 && c <= ' ';
+}
+
+}  // namespace
+
+// ---- life cycle ---------------------------------------------------------
+
+TTextFile::TTextFile(TTextFile&& other) noexcept {
+  *this = std::move(other);
+}
+
+TTextFile& TTextFile::operator=(TTextFile&& other) noexcept {
+  if (this == &other) return *this;
+  if (file_) std::fclose(file_);
+  fileName_ = std::move(other.fileName_);
+  inMemory_ = other.inMemory_;
+  assigned_ = other.assigned_;
+  text_ = std::move(other.text_);
+  mode_ = other.mode_;
+  file_ = std::exchange(other.file_, nullptr);
+  buf_ = std::move(other.buf_);
+  pos_ = other.pos_;
+  lineBreak_ = std::move(other.lineBreak_);
+  other.mode_ = TTextFileMode::fmClosed;
+  other.assigned_ = false;
+  return *this;
+}
+
+TTextFile::~TTextFile() {
+  if (file_) std::fclose(file_);
+}
+
+TTextFile TTextFile::FromText(std::string Text) {
+  TTextFile f;
+  f.AssignText(std::move(Text));
+  f.Reset();
+  return f;
+}
+
+void TTextFile::Fail(int32_t code, const std::string& message) {
+  throw EInOutError(message, code);
+}
+
+void TTextFile::FailNumber() {
+  Fail(106, "Invalid numeric format");
+}
+
+void TTextFile::AssignFile(const std::string& FileName) {
+  CloseFile();
+  fileName_ = FileName;
+  inMemory_ = false;
+  assigned_ = true;
+  text_.clear();
+}
+
+void TTextFile::AssignText(std::string Text) {
+  CloseFile();
+  fileName_.clear();
+  inMemory_ = true;
+  assigned_ = true;
+  text_ = std::move(Text);
+}
+
+void TTextFile::Open(TTextFileMode mode, const char* how) {
+  if (!assigned_) Fail(102, "File not assigned");
+  CloseFile();
+  buf_.clear();
+  pos_ = 0;
+  if (!inMemory_) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName_, ec))
+      Fail(5, "File access denied: " + fileName_ + " is a directory");
+    errno = 0;
+    file_ = std::fopen(fileName_.c_str(), how);
+    if (!file_) {
+      const int err = errno;
+      if (err == ENOENT) {
+        if (mode == TTextFileMode::fmInput) Fail(2, "File not found: " + fileName_);
+        Fail(3, "Path not found: " + fileName_);
+      }
+      if (err == EACCES || err == EPERM || err == EROFS)
+        Fail(5, "File access denied: " + fileName_);
+      Fail(err, "Cannot open file " + fileName_ + ": " + std::strerror(err));
+    }
+  }
+  mode_ = mode;
+}
+
+void TTextFile::Reset() {
+  Open(TTextFileMode::fmInput, "rb");
+}
+
+void TTextFile::Rewrite() {
+  Open(TTextFileMode::fmOutput, "wb");
+  if (inMemory_) text_.clear();
+}
+
+void TTextFile::Append() {
+  if (assigned_ && !inMemory_) {
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName_, ec)) Fail(2, "File not found: " + fileName_);
+  }
+  Open(TTextFileMode::fmOutput, "ab");
+}
+
+// Closing a file that is not open does nothing, so cleanup code may call
+// it unconditionally.
+void TTextFile::CloseFile() {
+  if (mode_ == TTextFileMode::fmClosed) return;
+  const bool writing = mode_ == TTextFileMode::fmOutput;
+  mode_ = TTextFileMode::fmClosed;
+  buf_.clear();
+  pos_ = 0;
+  if (file_) {
+    const int rc = std::fclose(file_);
+    file_ = nullptr;
+    if (rc != 0 && writing) Fail(101, "Disk write error");
+  }
+}
+
+void TTextFile::Flush() {
+  CheckOutput();
+  if (file_ && std::fflush(file_) != 0) Fail(101, "Disk write error");
+}
+
+void TTextFile::CheckInput() {
+  if (mode_ == TTextFileMode::fmClosed) Fail(103, "File not open");
+  if (mode_ != TTextFileMode::fmInput) Fail(104, "File not open for input");
+}
+
+void TTextFile::CheckOutput() {
+  if (mode_ == TTextFileMode::fmClosed) Fail(103, "File not open");
+  if (mode_ != TTextFileMode::fmOutput) Fail(105, "File not open for output");
+}
+
+// ---- reading ------------------------------------------------------------
+
+bool TTextFile::Fill() {
+  if (inMemory_) return false;
+  buf_.resize(kChunk);
+  const size_t n = std::fread(buf_.data(), 1, kChunk, file_);
+  buf_.resize(n);
+  pos_ = 0;
+  if (n == 0 && std::ferror(file_)) Fail(100, "Disk read error");
+  return n > 0;
+}
+
+// The next byte (0..255) without taking it, or -1 at the end.
+int TTextFile::Peek() {
+  if (inMemory_) return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
+  if (pos_ >= buf_.size() && !Fill()) return -1;
+  return static_cast<unsigned char>(buf_[pos_]);
+}
+
+bool TTextFile::Eof() {
+  CheckInput();
+  return Peek() < 0;
+}
+
+bool TTextFile::Eoln() {
+  CheckInput();
+  const int c = Peek();
+  return c < 0 || c == '\r' || c == '\n';
+}
+
+bool TTextFile::SeekEof() {
+  CheckInput();
+  while (IsSeparator(Peek())) ++pos_;
+  return Peek() < 0;
+}
+
+bool TTextFile::SeekEoln() {
+  CheckInput();
+  for (int c = Peek(); c == ' ' || c == '\t'; c = Peek()) ++pos_;
+  return Eoln();
+}
+
+void TTextFile::Read(char& C) {
+  CheckInput();
+  const int c = Peek();
+  if (c < 0) {
+    C = '\x1A';
+    return;
+  }
+  C = static_cast<char>(c);
+  ++pos_;
+}
+
+void TTextFile::Read(std::string& S) {
+  CheckInput();
+  S.clear();
+  for (int c = Peek(); c >= 0 && c != '\r' && c != '\n'; c = Peek()) {
+    S += static_cast<char>(c);
+    ++pos_;
+  }
+}
+
+void TTextFile::ReadLn() {
+  CheckInput();
+  int c = Peek();
+  while (c >= 0 && c != '\r' && c != '\n') {
+    ++pos_;
+    c = Peek();
+  }
+  if (c < 0) return;
+  ++pos_;
+  if (c == '\r' && Peek() == '\n') ++pos_;
+}
+
+std::string TTextFile::NumberToken() {
+  CheckInput();
+  while (IsSeparator(Peek())) ++pos_;
+  if (Peek() < 0) Fail(100, "Read beyond end of file");
+  std::string token;
+  for (int c = Peek(); c > ' '; c = Peek()) {
+    token += static_cast<char>(c);
+    ++pos_;
+  }
+  return token;
+}
+
+void TTextFile::ReadIntegerText(bool& negative, uint64_t& magnitude) {
+  const std::string tok = NumberToken();
+  size_t i = 0;
+  negative = false;
+  if (tok[i] == '+' || tok[i] == '-') negative = tok[i++] == '-';
+  const bool hex = i < tok.size() && tok[i] == '$';
+  if (hex) ++i;
+  if (i == tok.size()) FailNumber();
+  const uint64_t base = hex ? 16 : 10;
+  uint64_t value = 0;
+  for (; i < tok.size(); ++i) {
+    const int d = hex ? HexValue(tok[i]) : (IsDigit(tok[i]) ? tok[i] - '0' : -1);
+    if (d < 0) FailNumber();
+    if (value > (UINT64_MAX - static_cast<uint64_t>(d)) / base) FailNumber();
+    value = value * base + static_cast<uint64_t>(d);
+  }
+  magnitude = value;
+}
+
+template <class T>
+T TTextFile::ReadReal() {
+  const std::string tok = NumberToken();
+  const size_t n = tok.size();
+  size_t i = 0;
+  bool negative = false;
+  if (tok[i] == '+' || tok[i] == '-') negative = tok[i++] == '-';
+  const size_t start = i;
+  // Decimal exponent of the first significant digit, for telling an
+  // underflow from an overflow below.
+  int64_t magnitude = 0;
+  bool significant = false;
+  size_t digits = 0;
+  for (; i < n && IsDigit(tok[i]); ++i, ++digits) {
+    if (tok[i] != '0') significant = true;
+    if (significant) ++magnitude;
+  }
+  if (i < n && tok[i] == '.') {
+    for (++i; i < n && IsDigit(tok[i]); ++i, ++digits) {
+      if (significant) continue;
+      if (tok[i] != '0')
+        significant = true;
+      else
+        --magnitude;
+    }
+  }
+  if (digits == 0) FailNumber();
+  if (i < n && (tok[i] == 'e' || tok[i] == 'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (tok[i] == '+' || tok[i] == '-')) expNegative = tok[i++] == '-';
+    int64_t exponent = 0;
+    size_t expDigits = 0;
+    for (; i < n && IsDigit(tok[i]); ++i, ++expDigits)
+      if (exponent < 1000000000) exponent = exponent * 10 + (tok[i] - '0');
+    if (expDigits == 0) FailNumber();
+    magnitude += expNegative ? -exponent : exponent;
+  }
+  if (i != n) FailNumber();
+  T value{};
+  const auto [end, ec] =
+      std::from_chars(tok.data() + start, tok.data() + n, value, std::chars_format::general);
+  if (end != tok.data() + n) FailNumber();
+  if (ec == std::errc::result_out_of_range) {
+    if (magnitude > 0) FailNumber();
+    value = 0;
+  } else if (ec != std::errc()) {
+    FailNumber();
+  }
+  return negative ? -value : value;
+}
+
+template float TTextFile::ReadReal<float>();
+template double TTextFile::ReadReal<double>();
+template long double TTextFile::ReadReal<long double>();
+
+// ---- writing ------------------------------------------------------------
+
+void TTextFile::Emit(std::string_view bytes) {
+  CheckOutput();
+  if (bytes.empty()) return;
+  if (inMemory_) {
+    text_.append(bytes);
+    return;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    Fail(101, "Disk write error");
+}
+
+void TTextFile::Write(std::string_view S, int32_t Width) {
+  CheckOutput();
+  if (Width > 0 && static_cast<size_t>(Width) > S.size()) {
+    std::string padded(static_cast<size_t>(Width) - S.size(), ' ');
+    padded.append(S);
+    Emit(padded);
+  } else {
+    Emit(S);
+  }
+}
+
+void TTextFile::WriteLn() {
+  Emit(lineBreak_);
+}
+
+void TTextFile::WriteReal(long double x, int32_t width, int32_t decimals) {
+  std::string s;
+  if (std::isnan(x)) {
+    s = "Nan";
+  } else if (std::isinf(x)) {
+    s = x < 0 ? "-Inf" : "+Inf";
+  } else if (decimals >= 0) {
+    const int len = std::snprintf(nullptr, 0, "%.*Lf", decimals, x);
+    if (len < 0) Fail(101, "Disk write error");
+    s.resize(static_cast<size_t>(len) + 1);
+    std::snprintf(s.data(), s.size(), "%.*Lf", decimals, x);
+    s.resize(static_cast<size_t>(len));
+    // A negative value that rounds to zero is written as zero.
+    if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
+  } else {
+    const int w = width < 0 ? 23 : width;
+    const int d = w - 9 < 1 ? 1 : (w - 9 > 17 ? 17 : w - 9);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*Le", d, std::fabs(x));
+    const char* e = std::strchr(buf, 'e');
+    const long exponent = e ? std::strtol(e + 1, nullptr, 10) : 0;
+    char exp[32];
+    std::snprintf(exp, sizeof exp, "E%c%04ld", exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
+    s = (std::signbit(x) && x != 0 ? "-" : " ");
+    s.append(buf, e ? static_cast<size_t>(e - buf) : std::strlen(buf));
+    s += exp;
+  }
+  Write(std::string_view(s), width);
+}
+
+}  // namespace vrx
