@@ -69,6 +69,7 @@ void TRLEncoder::Reset() {
   state_ = rlData;
   count_ = 0;
   last_ = 0;
+  open_ = false;
 }
 
 void TRLEncoder::Reserve(size_t extra) {
@@ -171,6 +172,7 @@ void TRLEncoder::EncodeChunk(const uint8_t* in, size_t n) {
 
 bool TRLEncoder::Encode(const void* Data, int32_t Count) {
   if (Data != nullptr && Count > 0) {
+    open_ = true;
     const auto* in = static_cast<const uint8_t*>(Data);
     size_t n = static_cast<size_t>(Count);
     while (n > 0) {
@@ -217,8 +219,11 @@ void TRLEncoder::GetResult(void* Dest) {
 }
 
 int32_t TRLEncoder::Finish(void* Dest) {
-  EmitRun(count_, last_);
-  count_ = 0;
+  if (open_) {
+    EmitRun(count_, last_);
+    count_ = 0;
+    open_ = false;
+  }
   if (Dest == nullptr) return 0;
   size_t pending = end_ - start_;
   if (pending < static_cast<size_t>(bufLeng_)) {

@@ -38,9 +38,12 @@ class TRLEncoder : public vrx::TComponent {
   // When at least BufLeng bytes are pending, moves the first BufLeng of them
   // to Dest (which holds BufLeng bytes); otherwise does nothing.
   void GetResult(void* Dest);
-  // Closes the encoded stream with the collected run and delivers up to
-  // BufLeng bytes to Dest; returns their number. When that number is
-  // BufLeng, more may be pending: fetch it with GetResult or Finish again.
+  // Closes the encoded stream with the collected run (written as a run
+  // whatever its count) and delivers up to BufLeng bytes to Dest; returns
+  // their number. When that number is BufLeng, more may be pending: fetch it
+  // with GetResult or Finish again. A stream is closed once: later calls
+  // only deliver, so repeated Finish ends even for blocks of one to three
+  // bytes, and after decoding Finish hands out the decoded tail unchanged.
   int32_t Finish(void* Dest);
   void Reset();
 
@@ -69,6 +72,7 @@ class TRLEncoder : public vrx::TComponent {
   TDecodeSt state_ = rlData;
   uint8_t count_ = 0;
   uint8_t last_ = 0;
+  bool open_ = false;  // Encode has taken bytes since the last Finish or Reset
 };
 
 // Registers TRLEncoder on the palette page "VRX".

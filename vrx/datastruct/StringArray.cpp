@@ -167,6 +167,11 @@ int64_t TStringArray::HeapBytesUsed() const {
   return n;
 }
 
+int32_t TStringArray::HeapBlockUsed(int32_t b) const {
+  if (b < 1 || static_cast<size_t>(b) > blocks_.size()) return 0;
+  return blocks_[static_cast<size_t>(b) - 1].nextFree - 1;
+}
+
 void TStringArray::GarbageCollection() {
   // Bucket the live cells by block, then pack each block's texts into a
   // fresh block, one block at a time.

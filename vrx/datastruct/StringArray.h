@@ -92,6 +92,8 @@ class TStringArray : public vrx::TObject {
   // (live texts plus the places of replaced ones).
   int32_t HeapBlocks() const { return static_cast<int32_t>(blocks_.size()); }
   int64_t HeapBytesUsed() const;
+  // Bytes used in block b (from 1); 0 outside.
+  int32_t HeapBlockUsed(int32_t b) const;
 
  protected:
   virtual void Changed();
