@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TRLEncoder e(nullptr);
   e.SetBufLeng(bufLeng);
   std::vector<uint8_t> encoded, block(static_cast<size_t>(bufLeng));
-  if (e.Encode(decoded.data(), static_cast<int32_t>(decoded.size())))
-    do {
+  if (e.Encode(decoded.data(), static_cast<int32_t>(decoded.size()))) do {
       e.GetResult(block.data());
       encoded.insert(encoded.end(), block.begin(), block.end());
     } while (e.Encode(nullptr, 0));

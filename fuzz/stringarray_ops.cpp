@@ -24,10 +24,14 @@ struct Reader {
   int32_t Index() {
     uint8_t b = Byte();
     switch (b >> 5) {
-      case 0: return -1;
-      case 1: return INT32_MAX;
-      case 2: return INT32_MIN + (b & 31);
-      default: return (b & 31) - 2;
+      case 0:
+        return -1;
+      case 1:
+        return INT32_MAX;
+      case 2:
+        return INT32_MIN + (b & 31);
+      default:
+        return (b & 31) - 2;
     }
   }
   std::string Text() {
@@ -50,42 +54,80 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int32_t col = 0, row = 0;
   while (in.n > 0) {
-    switch (in.Byte() % 20) {
-      case 0: a->SetString(in.Index(), in.Index(), in.Text()); break;
-      case 1: (void)a->GetString(in.Index(), in.Index()); break;
-      case 2:
-        try {
-          (void)a->GetAsNumber(in.Index(), in.Index());
-        } catch (const EVRXDStructError&) {
+    // Impossible sizes are refused with the host's allocation failure.
+    try {
+      switch (in.Byte() % 20) {
+        case 0:
+          a->SetString(in.Index(), in.Index(), in.Text());
+          break;
+        case 1:
+          (void)a->GetString(in.Index(), in.Index());
+          break;
+        case 2:
+          try {
+            (void)a->GetAsNumber(in.Index(), in.Index());
+          } catch (const EVRXDStructError&) {
+          }
+          break;
+        case 3:
+          a->Fill(in.Text());
+          break;
+        case 4:
+          a->Clear();
+          break;
+        case 5:
+          a->GarbageCollection();
+          break;
+        case 6:
+          a->Resize(in.Index(), in.Index());
+          break;
+        case 7:
+          a->AddRow();
+          break;
+        case 8:
+          a->InsertRow(in.Index());
+          break;
+        case 9:
+          a->RemoveRow(in.Index());
+          break;
+        case 10:
+          (void)a->RowEmpty(in.Index());
+          break;
+        case 11:
+          (void)a->ColumnEmpty(in.Index());
+          break;
+        case 12:
+          a->Sort(in.Index(), in.Byte() & 1);
+          break;
+        case 13:
+          a->UnSort();
+          break;
+        case 14:
+          a->SetRowAttrib(in.Index(), in.Byte());
+          break;
+        case 15:
+          a->SetColAttrib(in.Index(), in.Byte());
+          break;
+        case 16: {
+          std::string t = in.Text();
+          (void)a->FindCell(t, in.Byte() & 1, in.Index(), in.Index(), in.Index(), in.Index(), col,
+                            row);
+          break;
         }
-        break;
-      case 3: a->Fill(in.Text()); break;
-      case 4: a->Clear(); break;
-      case 5: a->GarbageCollection(); break;
-      case 6: a->Resize(in.Index(), in.Index()); break;
-      case 7: a->AddRow(); break;
-      case 8: a->InsertRow(in.Index()); break;
-      case 9: a->RemoveRow(in.Index()); break;
-      case 10: (void)a->RowEmpty(in.Index()); break;
-      case 11: (void)a->ColumnEmpty(in.Index()); break;
-      case 12: a->Sort(in.Index(), in.Byte() & 1); break;
-      case 13: a->UnSort(); break;
-      case 14: a->SetRowAttrib(in.Index(), in.Byte()); break;
-      case 15: a->SetColAttrib(in.Index(), in.Byte()); break;
-      case 16: {
-        std::string t = in.Text();
-        (void)a->FindCell(t, in.Byte() & 1, in.Index(), in.Index(), in.Index(), in.Index(), col,
-                          row);
-        break;
+        case 17: {
+          std::string t = in.Text();
+          (void)a->FindCellInSortedColumn(t, in.Byte() & 1, in.Index(), in.Index(), in.Index(),
+                                          in.Byte() & 1, row);
+          break;
+        }
+        case 18:
+          a->SetAllocRowsBy(in.Index());
+          break;
+        default:
+          (void)a->RowAttrib(in.Index());
+          break;
       }
-      case 17: {
-        std::string t = in.Text();
-        (void)a->FindCellInSortedColumn(t, in.Byte() & 1, in.Index(), in.Index(), in.Index(),
-                                        in.Byte() & 1, row);
-        break;
-      }
-      case 18: a->SetAllocRowsBy(in.Index()); break;
-      default: (void)a->RowAttrib(in.Index()); break;
+    } catch (const vrx::EOutOfMemory&) {
     }
     if (a->NrRows() > 64) a->SetNrRows(64);  // keep runs quick
     std::vector<bool> seen(static_cast<size_t>(a->NrRows()) + 1);

@@ -59,7 +59,7 @@ TEST(BitFld, CombineWithEveryOperator) {
     TLogicOp op;
     int expected;  // bits 3..0
   };
-  const Case cases[] = {{loAND, 0b1000},   {loOR, 0b1110},    {loXOR, 0b0110},
+  const Case cases[] = {{loAND, 0b1000},    {loOR, 0b1110},    {loXOR, 0b0110},
                         {loANDNot, 0b0100}, {loORNot, 0b1101}, {loXORNot, 0b1001}};
   for (const Case& c : cases) {
     TBitFld a(4), b(4);

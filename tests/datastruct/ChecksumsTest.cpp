@@ -81,12 +81,11 @@ TEST(Checksums, NextCombinationRefusesImpossibleSelections) {
     int32_t n;
   };
   const Case cases[] = {
-      {{}, 5},            // nothing at all
-      {{0}, 5},           // k = 0
-      {{3, 1, 2}, 5},     // k larger than the array holds
-      {{3, 1, 2, 3}, 2},  // k > N
-      {{1, 1}, 0},
-      {{1, 1}, 300},  // values beyond a byte
+      {{}, 5},                           // nothing at all
+      {{0}, 5},                          // k = 0
+      {{3, 1, 2}, 5},                    // k larger than the array holds
+      {{3, 1, 2, 3}, 2},                 // k > N
+      {{1, 1}, 0},       {{1, 1}, 300},  // values beyond a byte
   };
   for (const Case& c : cases) {
     auto copy = c.comb;

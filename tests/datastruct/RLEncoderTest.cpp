@@ -217,9 +217,9 @@ TEST(RLEncoder, RoundTripProperty) {
   };
   const int32_t blockSizes[] = {1, 2, 3, 5, 64, 255, 256, 1000, 70000};
   for (int kind = 0; kind < 4; ++kind)
-    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{8}, size_t{9},
-                     size_t{17}, size_t{254}, size_t{255}, size_t{256}, size_t{511},
-                     size_t{4099}, size_t{70001}, size_t{200000}}) {
+    for (size_t n :
+         {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{8}, size_t{9}, size_t{17}, size_t{254},
+          size_t{255}, size_t{256}, size_t{511}, size_t{4099}, size_t{70001}, size_t{200000}}) {
       Bytes data = makeData(kind, n);
       Bytes expected = ReferenceEncode(data);
       for (int32_t bs : blockSizes) {

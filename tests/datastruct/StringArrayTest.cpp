@@ -45,7 +45,7 @@ TEST(StringArray, IndicesOutsideTheArrayAreIgnored) {
     EXPECT_EQ(s, &a);
     ++changes;
   };
-  const int32_t badCells[][2] = {{-1, 1}, {3, 1}, {0, 0}, {0, 4}, {INT32_MIN, INT32_MAX},
+  const int32_t badCells[][2] = {{-1, 1},       {3, 1}, {0, 0}, {0, 4}, {INT32_MIN, INT32_MAX},
                                  {INT32_MAX, 1}};
   for (auto [c, r] : badCells) {
     a.SetString(c, r, "zz");
@@ -154,14 +154,14 @@ TEST(StringArray, GetAsNumber) {
     const char* text;
     double value;
   };
-  const Good good[] = {{"42", 42},     {"  -3.25\t", -3.25}, {"+7", 7},     {".5", 0.5},
-                       {"1e3", 1000},  {"-2.5E-2", -0.025},  {"0", 0},      {"5.", 5}};
+  const Good good[] = {{"42", 42},    {"  -3.25\t", -3.25}, {"+7", 7}, {".5", 0.5},
+                       {"1e3", 1000}, {"-2.5E-2", -0.025},  {"0", 0},  {"5.", 5}};
   for (const Good& g : good) {
     a.SetString(1, 1, g.text);
     EXPECT_DOUBLE_EQ(a.GetAsNumber(1, 1), g.value) << g.text;
   }
-  const char* bad[] = {"", "   ", "abc", "1,5", "12x", "inf", "nan", "0x10", "1e999",
-                       "--1", "+-1", "+", "e5", "1 2", "\x01\xff"};
+  const char* bad[] = {"",      "   ", "abc", "1,5", "12x", "inf", "nan",     "0x10",
+                       "1e999", "--1", "+-1", "+",   "e5",  "1 2", "\x01\xff"};
   for (const char* t : bad) {
     a.SetString(1, 1, t);
     EXPECT_THROW(a.GetAsNumber(1, 1), EVRXDStructError) << t;
@@ -378,7 +378,7 @@ TEST(StringArray, ResizeKeepsOverlapAndAttributes) {
   EXPECT_EQ(a.NrCols(), 0);
   EXPECT_EQ(a.GetString(0, 3), "0:3");
   EXPECT_TRUE(a.RowEmpty(1));  // column 0 is not examined
-  a.SetNrRows(2);               // shrinks inside the allocation
+  a.SetNrRows(2);              // shrinks inside the allocation
   a.SetString(0, 2, "kept");
   a.SetNrRows(5);  // the rows coming back are empty
   EXPECT_EQ(a.GetString(0, 2), "kept");
@@ -390,6 +390,19 @@ TEST(StringArray, ResizeKeepsOverlapAndAttributes) {
   a.Resize(0, 5);  // unchanged
   EXPECT_EQ(changes, before);
   EXPECT_EQ(a.NrRows(), 5);
+}
+
+TEST(StringArray, ImpossibleSizesFailCleanly) {
+  TStringArray a(2, 3, 2);
+  a.SetString(2, 3, "stays");
+  const int32_t big = std::numeric_limits<int32_t>::max();
+  EXPECT_THROW(a.Resize(big, 3), vrx::EOutOfMemory);
+  EXPECT_THROW(a.SetNrRows(big), vrx::EOutOfMemory);
+  a.SetAllocRowsBy(big);
+  EXPECT_THROW(a.SetNrRows(5), vrx::EOutOfMemory);  // needs a new allocation of 'big' rows
+  EXPECT_EQ(a.NrCols(), 2);
+  EXPECT_EQ(a.NrRows(), 3);
+  EXPECT_EQ(a.GetString(2, 3), "stays");
 }
 
 TEST(StringArray, ShrinkingASortedArrayKeepsAValidOrder) {

@@ -55,7 +55,9 @@ void TBitFld::ToggleBit(int32_t i) {
   bits_[i / 8] ^= static_cast<uint8_t>(1u << (i % 8));
 }
 
-void TBitFld::Clear() { std::memset(bits_.get(), 0, static_cast<size_t>(Bytes())); }
+void TBitFld::Clear() {
+  std::memset(bits_.get(), 0, static_cast<size_t>(Bytes()));
+}
 
 void TBitFld::Invert() {
   for (int32_t k = 0; k < Bytes(); ++k) bits_[k] = static_cast<uint8_t>(~bits_[k]);
@@ -74,12 +76,24 @@ void TBitFld::CombineWith(const TBitFld& Other, TLogicOp Op) {
   for (int32_t k = 0; k < Bytes(); ++k) {
     uint8_t a = bits_[k], b = Other.bits_[k];
     switch (Op) {
-      case loAND: a = a & b; break;
-      case loOR: a = a | b; break;
-      case loXOR: a = a ^ b; break;
-      case loANDNot: a = a & ~b; break;
-      case loORNot: a = a | ~b; break;
-      case loXORNot: a = a ^ ~b; break;
+      case loAND:
+        a = a & b;
+        break;
+      case loOR:
+        a = a | b;
+        break;
+      case loXOR:
+        a = a ^ b;
+        break;
+      case loANDNot:
+        a = a & ~b;
+        break;
+      case loORNot:
+        a = a | ~b;
+        break;
+      case loXORNot:
+        a = a ^ ~b;
+        break;
     }
     bits_[k] = a;
   }

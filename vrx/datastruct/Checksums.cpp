@@ -108,7 +108,7 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold128(__m128i acc, __m
 }
 
 __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Fold(uint32_t crc, const uint8_t* p,
-                                                             size_t n) {
+                                                            size_t n) {
   // n >= 64 and a multiple of 16.
   const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
   const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
@@ -194,7 +194,9 @@ uint32_t Crc32Accelerated(uint32_t crc, const uint8_t* p, size_t n) {
 
 #else
 
-bool Crc32HasAcceleration() { return false; }
+bool Crc32HasAcceleration() {
+  return false;
+}
 
 uint32_t Crc32Accelerated(uint32_t crc, const uint8_t* p, size_t n) {
   return Crc32Portable(crc, p, n);

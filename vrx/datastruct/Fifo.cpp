@@ -56,6 +56,8 @@ int32_t TFifo::CountBytes() const {
   return n < 0 ? n + cap_ : n;
 }
 
-void TFifo::Clear() { write_ = read_ = 1; }
+void TFifo::Clear() {
+  write_ = read_ = 1;
+}
 
 }  // namespace vrx::datastruct

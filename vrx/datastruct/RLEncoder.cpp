@@ -22,7 +22,9 @@ inline uint64_t Load64(const uint8_t* p) {
   return v;
 }
 
-inline bool HasZeroByte(uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; }
+inline bool HasZeroByte(uint64_t v) {
+  return ((v - kOnes) & ~v & kHighs) != 0;
+}
 
 // Length of the stretch of bytes equal to value starting at in[i].
 inline size_t RunEnd(const uint8_t* in, size_t i, size_t n, uint8_t value) {
@@ -46,7 +48,9 @@ uint8_t* AllocZeroed(size_t bytes) {
 
 }  // namespace
 
-void TRLEncoder::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+void TRLEncoder::FreeDeleter::operator()(uint8_t* p) const {
+  std::free(p);
+}
 
 TRLEncoder::TRLEncoder(vrx::TComponent* AOwner) : vrx::TComponent(AOwner) {
   cap_ = 4 * static_cast<size_t>(bufLeng_);

@@ -17,7 +17,9 @@ namespace {
 constexpr size_t kMaxCells = size_t{1} << 30;
 constexpr size_t kMaxBlocks = 0xFFFF;  // block numbers are 16 bits
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 std::string LowerCopy(std::string_view s) {
   std::string r(s);
@@ -26,7 +28,9 @@ std::string LowerCopy(std::string_view s) {
 }
 
 // Blanks as the host's trimming sees them: the space and control characters.
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -87,7 +91,9 @@ TStringArray::TStringArray(int32_t NrCols, int32_t NrRows, int32_t AllocRowsBy) 
 
 TStringArray::~TStringArray() = default;
 
-void TStringArray::SetAllocRowsBy(int32_t value) { allocRowsBy_ = std::max(value, 1); }
+void TStringArray::SetAllocRowsBy(int32_t value) {
+  allocRowsBy_ = std::max(value, 1);
+}
 
 void TStringArray::Changed() {
   if (OnChange) OnChange(this);
@@ -385,7 +391,8 @@ void TStringArray::Sort(int32_t Col, bool Ascending) {
       for (char c : t) arena.push_back(Lower(c));
     }
     at[n + 1] = arena.size();
-    for (int32_t p = 1; p <= n; ++p) key[p] = std::string_view(arena).substr(at[p], at[p + 1] - at[p]);
+    for (int32_t p = 1; p <= n; ++p)
+      key[p] = std::string_view(arena).substr(at[p], at[p + 1] - at[p]);
   }
   int32_t* order = order_.data();
   int32_t gap = n;
@@ -437,9 +444,8 @@ void TStringArray::SetColAttrib(int32_t c, uint8_t value) {
 
 // ---- search ---------------------------------------------------------------
 
-bool TStringArray::FindCell(std::string_view Text, bool MatchCase, int32_t ColLow,
-                            int32_t ColHigh, int32_t RowLow, int32_t RowHigh, int32_t& ACol,
-                            int32_t& ARow) const {
+bool TStringArray::FindCell(std::string_view Text, bool MatchCase, int32_t ColLow, int32_t ColHigh,
+                            int32_t RowLow, int32_t RowHigh, int32_t& ACol, int32_t& ARow) const {
   int32_t cl = 0, ch = nrCols_, rl = 1, rh = nrRows_;
   if (ColLow != -1 && ColHigh != -1) {
     cl = std::clamp(ColLow, 0, nrCols_);
