@@ -36,10 +36,17 @@ TEST(Checksums, SingleStepsMatchTheStandardTables) {
 // 64-byte strides.
 TEST(Checksums, KernelsAgreeOnAllLengthsAndAlignments) {
   std::mt19937 rng(3);
-  std::vector<uint8_t> buf(3000);
+  std::vector<uint8_t> buf(60000);
   for (auto& b : buf) b = static_cast<uint8_t>(rng());
+  // Short lengths one by one, then the seams of the larger strides.
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n < 200; ++n) lengths.push_back(n);
+  for (size_t n = 200; n < 3000; n += 97) lengths.push_back(n);
+  for (size_t base : {1536, 3072, 12288, 13824, 24576, 49152})
+    for (size_t d : {0, 1, 15, 16, 17, 63, 64, 65}) lengths.push_back(base + d);
+  lengths.push_back(buf.size() - 16);
   for (size_t off = 0; off < 16; ++off)
-    for (size_t n = 0; off + n <= buf.size(); n += (n < 200 ? 1 : 97)) {
+    for (size_t n : lengths) {
       const uint8_t* p = buf.data() + off;
       uint32_t c32 = 0xFFFFFFFFu;
       uint16_t c16 = 0xFFFF;

@@ -48,6 +48,32 @@ constexpr std::array<std::array<uint16_t, 256>, kCrc16Slices> MakeCrc16Tables() 
 constexpr auto kCrc32 = MakeCrc32Tables();
 constexpr auto kCrc16 = MakeCrc16Tables();
 
+// Reflected arithmetic modulo the CRC-32 polynomial: bit 31 is x^0.
+constexpr uint32_t MulModP(uint32_t a, uint32_t b) {
+  uint32_t p = 0;
+  for (int i = 0; i < 32; ++i) {
+    if (a & (0x80000000u >> i)) p ^= b;
+    b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+  }
+  return p;
+}
+
+// x^(8 n) mod P: multiplying a register by it appends n zero bytes.
+constexpr uint32_t ZeroBytesOperator(size_t n) {
+  uint32_t r = 0x80000000u, sq = 0x00800000u;  // x^0 and x^8
+  for (; n; n >>= 1) {
+    if (n & 1) r = MulModP(r, sq);
+    sq = MulModP(sq, sq);
+  }
+  return r;
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 inline uint32_t Load32(const uint8_t* p) {
   if constexpr (std::endian::native == std::endian::little) {
     uint32_t v;
@@ -60,10 +86,50 @@ inline uint32_t Load32(const uint8_t* p) {
 
 }  // namespace
 
+namespace {
+
+// Eight bytes through slicing by 8 (little-endian words).
+inline uint32_t Crc32Word(uint32_t crc, uint64_t w) {
+  const auto& t = kCrc32;
+  w ^= crc;
+  return t[7][w & 0xFF] ^ t[6][(w >> 8) & 0xFF] ^ t[5][(w >> 16) & 0xFF] ^ t[4][(w >> 24) & 0xFF] ^
+         t[3][(w >> 32) & 0xFF] ^ t[2][(w >> 40) & 0xFF] ^ t[1][(w >> 48) & 0xFF] ^ t[0][w >> 56];
+}
+
+// Three independent streams over consecutive thirds of each block keep the
+// table lookups of one stream from waiting on the previous step; the three
+// registers are joined by appending zero bytes (a multiplication mod P),
+// since the CRC register is linear in its start value and the data.
+template <size_t S>
+size_t Crc32ThreeWay(uint32_t& crc, const uint8_t* p, size_t n) {
+  constexpr uint32_t shift1 = ZeroBytesOperator(S), shift2 = ZeroBytesOperator(2 * S);
+  size_t done = 0;
+  while (n - done >= 3 * S) {
+    const uint8_t* q = p + done;
+    uint32_t a = crc, b = 0, c = 0;
+    for (size_t i = 0; i < S; i += 8) {
+      a = Crc32Word(a, Load64(q + i));
+      b = Crc32Word(b, Load64(q + S + i));
+      c = Crc32Word(c, Load64(q + 2 * S + i));
+    }
+    crc = MulModP(a, shift2) ^ MulModP(b, shift1) ^ c;
+    done += 3 * S;
+  }
+  return done;
+}
+
+}  // namespace
+
 namespace detail {
 
 uint32_t Crc32Portable(uint32_t crc, const uint8_t* p, size_t n) {
   const auto& t = kCrc32;
+  if constexpr (std::endian::native == std::endian::little) {
+    size_t done = Crc32ThreeWay<4096>(crc, p, n);
+    done += Crc32ThreeWay<512>(crc, p + done, n - done);
+    p += done;
+    n -= done;
+  }
   while (n >= 16) {
     uint32_t a = Load32(p) ^ crc, b = Load32(p + 4), c = Load32(p + 8), d = Load32(p + 12);
     crc = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vrx::datastruct {
 
 namespace {
@@ -22,8 +26,9 @@ inline uint64_t Load64(const uint8_t* p) {
   return v;
 }
 
-inline bool HasZeroByte(uint64_t v) {
-  return ((v - kOnes) & ~v & kHighs) != 0;
+// High bit set in the lowest zero byte of v (bits above it may be set too).
+inline uint64_t ZeroBytes(uint64_t v) {
+  return (v - kOnes) & ~v & kHighs;
 }
 
 // Length of the stretch of bytes equal to value starting at in[i].
@@ -122,21 +127,53 @@ void TRLEncoder::EncodeChunk(const uint8_t* in, size_t n) {
     last = in[0];
     i = 1;
   }
-  const uint64_t leadMask = kOnes * kLeadIn;
   for (;;) {
     if constexpr (std::endian::native == std::endian::little) {
       if (count == 1 && last != kLeadIn) {
-        // in[i..i+7] all differ from their successors and none is the
-        // lead-in: last and in[i..i+6] are literals, in[i+7] is collected.
+        // Up to the first byte that equals its successor or is the lead-in,
+        // every byte goes out as a literal; last is one as well, since the
+        // next byte differs from it.
+#ifdef __SSE2__
+        const __m128i lead = _mm_set1_epi8(static_cast<char>(kLeadIn));
+        while (i + 17 <= n && in[i] != last) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+          const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
+          const auto events = static_cast<uint32_t>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, next), _mm_cmpeq_epi8(v, lead))));
+          out[0] = last;
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), v);
+          if (events == 0) {
+            out += 16;
+            last = in[i + 15];
+            i += 16;
+            continue;
+          }
+          const auto e = static_cast<size_t>(std::countr_zero(events));
+          out += e + 1;
+          last = in[i + e];
+          i += e + 1;
+          break;
+        }
+#else
+        const uint64_t leadMask = kOnes * kLeadIn;
         while (i + 9 <= n && in[i] != last) {
-          uint64_t w = Load64(in + i);
-          if (HasZeroByte(w ^ Load64(in + i + 1)) || HasZeroByte(w ^ leadMask)) break;
+          const uint64_t w = Load64(in + i);
+          const uint64_t events = ZeroBytes(w ^ Load64(in + i + 1)) | ZeroBytes(w ^ leadMask);
           out[0] = last;
           std::memcpy(out + 1, in + i, 7);
-          out += 8;
-          last = in[i + 7];
-          i += 8;
+          if (events == 0) {
+            out += 8;
+            last = in[i + 7];
+            i += 8;
+            continue;
+          }
+          const size_t e = static_cast<size_t>(std::countr_zero(events) / 8);
+          out += e + 1;
+          last = in[i + e];
+          i += e + 1;
+          break;
         }
+#endif
       }
     }
     size_t j = RunEnd(in, i, n, last);
@@ -181,7 +218,7 @@ bool TRLEncoder::Encode(const void* Data, int32_t Count) {
     size_t n = static_cast<size_t>(Count);
     while (n > 0) {
       size_t c = std::min(n, kSlice);
-      Reserve(3 * c + 3);
+      Reserve(3 * c + 32);  // literal copies may write up to 16 bytes ahead
       EncodeChunk(in, c);
       in += c;
       n -= c;
@@ -190,7 +227,7 @@ bool TRLEncoder::Encode(const void* Data, int32_t Count) {
   return Ready();
 }
 
-bool TRLEncoder::Decode(uint8_t b) {
+bool TRLEncoder::DecodeStep(uint8_t b) {
   switch (state_) {
     case rlData:
       if (b != kLeadIn)

@@ -34,7 +34,13 @@ class TRLEncoder : public vrx::TComponent {
   bool Encode(const void* Data, int32_t Count);
   // Feeds one encoded byte through the decoder; true when at least BufLeng
   // decoded bytes are pending.
-  bool Decode(uint8_t b);
+  bool Decode(uint8_t b) {
+    if (state_ == rlData && b != kLeadIn && end_ < cap_) {
+      buf_.get()[end_++] = b;
+      return Ready();
+    }
+    return DecodeStep(b);
+  }
   // When at least BufLeng bytes are pending, moves the first BufLeng of them
   // to Dest (which holds BufLeng bytes); otherwise does nothing.
   void GetResult(void* Dest);
@@ -52,6 +58,7 @@ class TRLEncoder : public vrx::TComponent {
   TDecodeSt DecodeState() const { return state_; }
 
  private:
+  bool DecodeStep(uint8_t b);
   void Emit(uint8_t b);
   void EmitRun(uint8_t count, uint8_t value);
   void Reserve(size_t extra);
