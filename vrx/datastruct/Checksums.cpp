@@ -118,6 +118,53 @@ size_t Crc32ThreeWay(uint32_t& crc, const uint8_t* p, size_t n) {
   return done;
 }
 
+// Normal (most significant bit first) arithmetic modulo the CRC-16
+// polynomial: the same joining of independent streams for the CRC-16.
+constexpr uint16_t MulModP16(uint16_t a, uint16_t b) {
+  uint32_t p = 0;
+  for (int i = 15; i >= 0; --i) {
+    p <<= 1;
+    if (p & 0x10000) p ^= 0x11021;
+    if (a & (1u << i)) p ^= b;
+  }
+  return static_cast<uint16_t>(p);
+}
+
+constexpr uint16_t ZeroBytesOperator16(size_t n) {
+  uint16_t r = 1, sq = 0x0100;  // x^0 and x^8
+  for (; n; n >>= 1) {
+    if (n & 1) r = MulModP16(r, sq);
+    sq = MulModP16(sq, sq);
+  }
+  return r;
+}
+
+inline uint32_t Crc16Word(uint32_t c, const uint8_t* p) {
+  const auto& t = kCrc16;
+  // The register meets the first two bytes; the rest enter unchanged.
+  return t[7][p[0] ^ (c >> 8)] ^ t[6][p[1] ^ (c & 0xFF)] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+         t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+}
+
+template <size_t S>
+size_t Crc16ThreeWay(uint32_t& crc, const uint8_t* p, size_t n) {
+  constexpr uint16_t shift1 = ZeroBytesOperator16(S), shift2 = ZeroBytesOperator16(2 * S);
+  size_t done = 0;
+  while (n - done >= 3 * S) {
+    const uint8_t* q = p + done;
+    uint32_t a = crc, b = 0, c = 0;
+    for (size_t i = 0; i < S; i += 8) {
+      a = Crc16Word(a, q + i);
+      b = Crc16Word(b, q + S + i);
+      c = Crc16Word(c, q + 2 * S + i);
+    }
+    crc = MulModP16(static_cast<uint16_t>(a), shift2) ^
+          MulModP16(static_cast<uint16_t>(b), shift1) ^ c;
+    done += 3 * S;
+  }
+  return done;
+}
+
 }  // namespace
 
 namespace detail {
@@ -146,10 +193,12 @@ uint32_t Crc32Portable(uint32_t crc, const uint8_t* p, size_t n) {
 uint16_t Crc16Portable(uint16_t crc, const uint8_t* p, size_t n) {
   const auto& t = kCrc16;
   uint32_t c = crc;
+  size_t done = Crc16ThreeWay<4096>(c, p, n);
+  done += Crc16ThreeWay<512>(c, p + done, n - done);
+  p += done;
+  n -= done;
   while (n >= 8) {
-    // The register meets the first two bytes; the rest enter unchanged.
-    c = t[7][p[0] ^ (c >> 8)] ^ t[6][p[1] ^ (c & 0xFF)] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
-        t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    c = Crc16Word(c, p);
     p += 8;
     n -= 8;
   }
