@@ -88,7 +88,16 @@ void BM_Crc32_CRC32ofBuffer(benchmark::State& s) {
     s.SkipWithError("CRC-32 differs from zlib");
   for (auto _ : s) benchmark::DoNotOptimize(CRC32ofBuffer(d.data(), int32_t(d.size())));
   s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(d.size()));
-  s.SetLabel(detail::Crc32HasAcceleration() ? "carry-less folding" : "portable");
+  s.SetLabel(detail::Crc32HasWideAcceleration() ? "512-bit carry-less folding"
+             : detail::Crc32HasAcceleration()   ? "128-bit carry-less folding"
+                                                : "portable");
+}
+
+void BM_Crc32_folding128(benchmark::State& s) {
+  const auto& d = RandomBytes();
+  for (auto _ : s)
+    benchmark::DoNotOptimize(detail::Crc32Accelerated128(0xFFFFFFFFu, d.data(), d.size()));
+  s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(d.size()));
 }
 
 void BM_Crc32_portable(benchmark::State& s) {
@@ -213,6 +222,7 @@ void BM_StringArray_Sort_1e5(benchmark::State& s) {
 
 BENCHMARK(BM_Crc32_zlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32_CRC32ofBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32_folding128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32_portable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc16_CRC16ofBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rle_memcpy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -42,7 +42,7 @@ TEST(Checksums, KernelsAgreeOnAllLengthsAndAlignments) {
   std::vector<size_t> lengths;
   for (size_t n = 0; n < 200; ++n) lengths.push_back(n);
   for (size_t n = 200; n < 3000; n += 97) lengths.push_back(n);
-  for (size_t base : {1536, 3072, 12288, 13824, 24576, 49152})
+  for (size_t base : {256, 512, 1536, 3072, 12288, 13824, 24576, 49152})
     for (size_t d : {0, 1, 15, 16, 17, 63, 64, 65}) lengths.push_back(base + d);
   lengths.push_back(buf.size() - 16);
   for (size_t off = 0; off < 16; ++off)
@@ -56,6 +56,7 @@ TEST(Checksums, KernelsAgreeOnAllLengthsAndAlignments) {
       }
       ASSERT_EQ(detail::Crc32Portable(0xFFFFFFFFu, p, n), c32) << off << " " << n;
       ASSERT_EQ(detail::Crc32Accelerated(0xFFFFFFFFu, p, n), c32) << off << " " << n;
+      ASSERT_EQ(detail::Crc32Accelerated128(0xFFFFFFFFu, p, n), c32) << off << " " << n;
       if (n > 0) {
         ASSERT_EQ(static_cast<uint32_t>(CRC32ofBuffer(p, static_cast<int32_t>(n))), ~c32);
         ASSERT_EQ(CRC16ofBuffer(p, static_cast<int32_t>(n), crcCCITT), c16);

@@ -222,14 +222,42 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold128(__m128i acc, __m
   return _mm_xor_si128(_mm_xor_si128(lo, hi), next);
 }
 
+// Folds the remaining 16-byte blocks into x1 and reduces it to the CRC.
+__attribute__((target("pclmul,sse4.1"))) uint32_t Crc32FoldTail(__m128i x1, const uint8_t* p,
+                                                                size_t n) {
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  __m128i x2;
+  while (n >= 16) {
+    x1 = Fold128(x1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k3k4);
+    p += 16;
+    n -= 16;
+  }
+
+  // 128 -> 64 bits.
+  x2 = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+  x2 = _mm_srli_si128(x1, 4);
+  x1 = _mm_and_si128(x1, mask32);
+  x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
+  x1 = _mm_xor_si128(x1, x2);
+
+  // Barrett reduction to 32 bits.
+  x2 = _mm_and_si128(x1, mask32);
+  x2 = _mm_clmulepi64_si128(x2, poly, 0x10);
+  x2 = _mm_and_si128(x2, mask32);
+  x2 = _mm_clmulepi64_si128(x2, poly, 0x00);
+  x1 = _mm_xor_si128(x1, x2);
+  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
 __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Fold(uint32_t crc, const uint8_t* p,
                                                             size_t n) {
   // n >= 64 and a multiple of 16.
   const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
   const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
-  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
 
   __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
@@ -262,32 +290,61 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Fold(uint32_t crc, const 
   x1 = Fold128(x1, x2, k3k4);
   x1 = Fold128(x1, x3, k3k4);
   x1 = Fold128(x1, x4, k3k4);
-  while (n >= 16) {
-    x1 = Fold128(x1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), k3k4);
-    p += 16;
-    n -= 16;
+  return Crc32FoldTail(x1, p, n);
+}
+
+// The same folding on 512-bit registers: four of them absorb 256 bytes per
+// round (constants x^(2048+32) and x^(2048-32)), are folded into one, whose
+// four 128-bit lanes are folded into the tail above.
+#define VRX_AVX512_TARGET __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1")))
+
+VRX_AVX512_TARGET inline __m512i Fold512(__m512i acc, __m512i next, __m512i k) {
+  __m512i lo = _mm512_clmulepi64_epi128(acc, k, 0x00);
+  __m512i hi = _mm512_clmulepi64_epi128(acc, k, 0x11);
+  return _mm512_ternarylogic_epi64(lo, hi, next, 0x96);  // three-way xor
+}
+
+VRX_AVX512_TARGET uint32_t Crc32FoldWide(uint32_t crc, const uint8_t* p, size_t n) {
+  // n >= 256 and a multiple of 16.
+  const __m512i k256 = _mm512_set_epi64(0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a,
+                                        0x01322d1430, 0x011542778a, 0x01322d1430, 0x011542778a);
+  const __m512i k64 = _mm512_set_epi64(0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4,
+                                       0x01c6e41596, 0x0154442bd4, 0x01c6e41596, 0x0154442bd4);
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  __m512i x0 = _mm512_loadu_si512(p);
+  __m512i x1 = _mm512_loadu_si512(p + 64);
+  __m512i x2 = _mm512_loadu_si512(p + 128);
+  __m512i x3 = _mm512_loadu_si512(p + 192);
+  x0 = _mm512_xor_si512(x0, _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
+  p += 256;
+  n -= 256;
+  while (n >= 256) {
+    x0 = Fold512(x0, _mm512_loadu_si512(p), k256);
+    x1 = Fold512(x1, _mm512_loadu_si512(p + 64), k256);
+    x2 = Fold512(x2, _mm512_loadu_si512(p + 128), k256);
+    x3 = Fold512(x3, _mm512_loadu_si512(p + 192), k256);
+    p += 256;
+    n -= 256;
   }
-
-  // 128 -> 64 bits.
-  x2 = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
-  x2 = _mm_srli_si128(x1, 4);
-  x1 = _mm_and_si128(x1, mask32);
-  x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
-  x1 = _mm_xor_si128(x1, x2);
-
-  // Barrett reduction to 32 bits.
-  x2 = _mm_and_si128(x1, mask32);
-  x2 = _mm_clmulepi64_si128(x2, poly, 0x10);
-  x2 = _mm_and_si128(x2, mask32);
-  x2 = _mm_clmulepi64_si128(x2, poly, 0x00);
-  x1 = _mm_xor_si128(x1, x2);
-  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+  x0 = Fold512(x0, x1, k64);
+  x0 = Fold512(x0, x2, k64);
+  x0 = Fold512(x0, x3, k64);
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, x0);
+  __m128i y = Fold128(lanes[0], lanes[1], k3k4);
+  y = Fold128(y, lanes[2], k3k4);
+  y = Fold128(y, lanes[3], k3k4);
+  return Crc32FoldTail(y, p, n);
 }
 
 bool DetectClmul() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+
+bool DetectWideClmul() {
+  return DetectClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("vpclmulqdq");
 }
 
 }  // namespace
@@ -297,7 +354,23 @@ bool Crc32HasAcceleration() {
   return has;
 }
 
+bool Crc32HasWideAcceleration() {
+  static const bool has = DetectWideClmul();
+  return has;
+}
+
 uint32_t Crc32Accelerated(uint32_t crc, const uint8_t* p, size_t n) {
+  if (n >= 256 && Crc32HasWideAcceleration()) {
+    size_t bulk = n & ~size_t{15};
+    crc = Crc32FoldWide(crc, p, bulk);
+    p += bulk;
+    n -= bulk;
+    return Crc32Portable(crc, p, n);
+  }
+  return Crc32Accelerated128(crc, p, n);
+}
+
+uint32_t Crc32Accelerated128(uint32_t crc, const uint8_t* p, size_t n) {
   if (n >= 64 && Crc32HasAcceleration()) {
     size_t bulk = n & ~size_t{15};
     crc = Crc32Fold(crc, p, bulk);

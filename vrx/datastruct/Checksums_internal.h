@@ -12,7 +12,11 @@ uint32_t Crc32Portable(uint32_t crc, const uint8_t* p, size_t n);
 // Carry-less multiplication folding; uses the portable kernel when the
 // processor lacks PCLMULQDQ.
 uint32_t Crc32Accelerated(uint32_t crc, const uint8_t* p, size_t n);
+// The 128-bit folding alone, so it is checked on processors with the wider one.
+uint32_t Crc32Accelerated128(uint32_t crc, const uint8_t* p, size_t n);
 bool Crc32HasAcceleration();
+// 512-bit carry-less multiplication (VPCLMULQDQ with AVX-512) is used when present.
+bool Crc32HasWideAcceleration();
 
 uint16_t Crc16Portable(uint16_t crc, const uint8_t* p, size_t n);
 
