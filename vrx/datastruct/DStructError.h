@@ -1,0 +1,14 @@
+// The exception of the data-structure unit: bit fields, FIFOs, string arrays
+// and the run-length encoder raise it with an English message.
+#pragma once
+
+#include "vrx/host/SysUtils.h"
+
+namespace vrx::datastruct {
+
+class EVRXDStructError : public vrx::Exception {
+ public:
+  using vrx::Exception::Exception;
+};
+
+}  // namespace vrx::datastruct
