@@ -63,7 +63,9 @@ bool ToBound(long double v, int32_t& out) {
   return true;
 }
 
-bool Fits(int32_t lo, int32_t hi, int32_t n) { return lo >= 1 && lo <= hi && hi <= n; }
+bool Fits(int32_t lo, int32_t hi, int32_t n) {
+  return lo >= 1 && lo <= hi && hi <= n;
+}
 
 int64_t RectCount(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) {
   if (loC > hiC || loR > hiR) return 0;
@@ -167,8 +169,8 @@ bool TMatrix::Multiply(const TMatrix* b, TMatrix* c) {
     return false;
   // Into a separate block first: c may be this matrix or b.
   std::vector<double> product(static_cast<size_t>(int64_t{nr_} * b->nc_), 0.0);
-  detail::Gemm(nr_, b->nc_, nc_, data_.data(), nc_, b->data_.data(), b->nc_, product.data(),
-               b->nc_, 1);
+  detail::Gemm(nr_, b->nc_, nc_, data_.data(), nc_, b->data_.data(), b->nc_, product.data(), b->nc_,
+               1);
   if (c->OnChange) {
     for (int32_t r = 1; r <= c->nr_; ++r)
       for (int32_t col = 1; col <= c->nc_; ++col)
@@ -290,8 +292,7 @@ void TMatrix::ClampRect(int32_t& loC, int32_t& loR, int32_t& hiC, int32_t& hiR) 
   Order(loR, hiR);
 }
 
-std::vector<double> TMatrix::RectValues(int32_t loC, int32_t loR, int32_t hiC,
-                                        int32_t hiR) const {
+std::vector<double> TMatrix::RectValues(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) const {
   ClampRect(loC, loR, hiC, hiR);
   std::vector<double> t;
   t.reserve(static_cast<size_t>(RectCount(loC, loR, hiC, hiR)));
@@ -569,7 +570,8 @@ bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   const int32_t loR = b[0], hiR = b[1], loC = b[2], hiC = b[3];
   const int64_t needed = RectCount(loC, loR, hiC, hiR);
   // A value takes at least one character and a separator.
-  if (adjustMatrix) ResizeForLoad(hiC, hiR, needed, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
+  if (adjustMatrix)
+    ResizeForLoad(hiC, hiR, needed, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
   bool fits = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
   if (fits) {
     std::string_view t;

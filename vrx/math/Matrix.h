@@ -38,9 +38,7 @@ class TMatrix : public TObject {
   int32_t NrOfRows() const { return nr_; }
 
   // 0 outside the matrix.
-  double GetVal(int32_t c, int32_t r) const {
-    return Inside(c, r) ? data_[Index(c, r)] : 0.0;
-  }
+  double GetVal(int32_t c, int32_t r) const { return Inside(c, r) ? data_[Index(c, r)] : 0.0; }
   // Ignored outside the matrix; fires OnChange otherwise.
   void SetVal(int32_t c, int32_t r, double value) {
     if (!Inside(c, r)) return;
@@ -113,19 +111,17 @@ class TMatrix : public TObject {
 
   // Comb sort of rows loR..hiR by column keyCol, moving columns loC..hiC
   // (and the key); SortExchange(2, i, j, loC, hiC) per exchange.
-  void SortRows(int32_t keyCol, bool ascending, int32_t loC, int32_t loR, int32_t hiC,
-                int32_t hiR);
+  void SortRows(int32_t keyCol, bool ascending, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR);
   // The same for columns by row keyRow; SortExchange(1, i, j, loR, hiR).
-  void SortCols(int32_t keyRow, bool ascending, int32_t loC, int32_t loR, int32_t hiC,
-                int32_t hiR);
+  void SortCols(int32_t keyRow, bool ascending, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR);
 
   void CopyRowToVec(TVector* v, int32_t r, int32_t loC, int32_t hiC);
   void CopyColToVec(TVector* v, int32_t c, int32_t loR, int32_t hiR);
   void CopyFromVec(const TVector* v, int32_t vLo, int32_t vHi, int32_t destC, int32_t destR);
   void Clone(const TMatrix* m);
   // m may be this matrix, overlapping or not.
-  void CopyFrom(const TMatrix* m, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR,
-                int32_t destC, int32_t destR);
+  void CopyFrom(const TMatrix* m, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR, int32_t destC,
+                int32_t destR);
 
   // Distances (or, for dmJaccard, Tanimoto similarities) between the rows
   // into d: 0, or -2 when d's row count is not NrOfRows, else -1 when d is
@@ -146,8 +142,7 @@ class TMatrix : public TObject {
 
   // Binary: loR, hiR, loC, hiC, then the values row by row, each a 10-byte
   // little-endian x87 extended, written at the stream's position.
-  void SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC,
-                    int32_t hiR) const;
+  void SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) const;
   // False when the stream is absent, a bound cannot be read, the rectangle
   // does not fit, or a value cannot be read (the values read are kept).
   bool LoadFromStream(std::istream* stream, bool adjustMatrix);

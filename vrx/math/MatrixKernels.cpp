@@ -10,10 +10,10 @@ namespace vrx::math::detail {
 
 namespace {
 
-constexpr int64_t MR = 4, NR = 8;   // register tile
-constexpr int64_t KC = 256;         // depth of a packed block
-constexpr int64_t MC = 96;          // rows of a packed A block
-constexpr int64_t NC = 2048;        // columns of a packed B block
+constexpr int64_t MR = 4, NR = 8;  // register tile
+constexpr int64_t KC = 256;        // depth of a packed block
+constexpr int64_t MC = 96;         // rows of a packed A block
+constexpr int64_t NC = 2048;       // columns of a packed B block
 
 // Packs rows [0, mc) x depth [0, kc) of A into MR-row slivers, zero-padded.
 void PackA(const double* A, int64_t lda, int64_t mc, int64_t kc, double* out) {
@@ -54,8 +54,8 @@ void KernelGeneric(int64_t kc, const double* Ap, const double* Bp, double* tile)
   std::memcpy(tile, c, sizeof c);
 }
 
-__attribute__((target("avx2,fma"))) void KernelAvx2(int64_t kc, const double* Ap,
-                                                     const double* Bp, double* tile) {
+__attribute__((target("avx2,fma"))) void KernelAvx2(int64_t kc, const double* Ap, const double* Bp,
+                                                    double* tile) {
   __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
           c30 = c00, c31 = c00;
   for (int64_t p = 0; p < kc; ++p) {

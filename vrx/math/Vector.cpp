@@ -285,7 +285,8 @@ void TVector::CopyFrom(const TVector* v, int32_t srcLo, int32_t srcHi, int32_t d
   const std::vector<double> src(v->data_.begin() + srcLo - 1, v->data_.begin() + srcHi);
   for (int32_t i = srcLo; i <= srcHi; ++i) {
     const int64_t d = int64_t{i} - srcLo + destIx;
-    if (d >= 1 && d <= NrOfElem()) SetVal(static_cast<int32_t>(d), src[static_cast<size_t>(i - srcLo)]);
+    if (d >= 1 && d <= NrOfElem())
+      SetVal(static_cast<int32_t>(d), src[static_cast<size_t>(i - srcLo)]);
   }
   Changed();
 }
@@ -315,15 +316,18 @@ double TIntVector::CalcVecLeng() const {
 int64_t TIntVector::DotProduct(const TIntVector* v) const {
   if (v == nullptr) return 0;
   if (v->NrOfElem() != NrOfElem()) throw EVRXVectorError("vectors have different dimensions");
-  // Each product fits in 63 bits; the sum wraps only beyond 2^31 elements.
-  uint64_t s = 0;
-  for (size_t i = 0; i < data_.size(); ++i)
-    s += static_cast<uint64_t>(int64_t{data_[i]} * v->data_[i]);
+  // Exact in 128 bits; a sum beyond 64 bits saturates.
+  __int128 s = 0;
+  for (size_t i = 0; i < data_.size(); ++i) s += int64_t{data_[i]} * v->data_[i];
+  if (s > INT64_MAX) return INT64_MAX;
+  if (s < INT64_MIN) return INT64_MIN;
   return static_cast<int64_t>(s);
 }
 
 namespace {
-inline int32_t Wrap(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x)); }
+inline int32_t Wrap(int64_t x) {
+  return static_cast<int32_t>(static_cast<uint32_t>(x));
+}
 }  // namespace
 
 void TIntVector::Add(const TIntVector* v) {
@@ -406,7 +410,8 @@ void TIntVector::CopyFrom(const TIntVector* v, int32_t srcLo, int32_t srcHi, int
   const std::vector<int32_t> src(v->data_.begin() + srcLo - 1, v->data_.begin() + srcHi);
   for (int32_t i = srcLo; i <= srcHi; ++i) {
     const int64_t d = int64_t{i} - srcLo + destIx;
-    if (d >= 1 && d <= NrOfElem()) SetVal(static_cast<int32_t>(d), src[static_cast<size_t>(i - srcLo)]);
+    if (d >= 1 && d <= NrOfElem())
+      SetVal(static_cast<int32_t>(d), src[static_cast<size_t>(i - srcLo)]);
   }
   Changed();
 }

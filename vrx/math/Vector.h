@@ -80,8 +80,7 @@ class TVector : public TObject {
   // false too without bins or a positive width). Values below firstBin count
   // as underflow, values beyond the last bin as overflow.
   bool Histogram(int32_t lo, int32_t hi, double firstBin, double lastBin, double binWidth,
-                 TIntVector* histo, int32_t& underflow, int32_t& overflow,
-                 int32_t& maxCount) const;
+                 TIntVector* histo, int32_t& underflow, int32_t& overflow, int32_t& maxCount) const;
   // Comb sort of lo..hi; fires SortExchange(0, i, j, 0, 0) per exchange.
   void SortElems(bool ascending, int32_t lo, int32_t hi);
 
@@ -99,9 +98,10 @@ class TVector : public TObject {
   std::vector<double> data_;
 };
 
-// The Integer twin of TVector. Sums, products and squares are formed in 64
-// bits (DotProduct and Sum return them so), so no statistic overflows;
-// element arithmetic (Add, Subtract, SMult) wraps in 32 bits.
+// The Integer twin of TVector. Statistics are widened so none overflows:
+// Sum is formed and returned in 64 bits, DotProduct exactly in 128 bits and
+// returned in 64 (saturating), squares in extended precision. Element
+// arithmetic (Add, Subtract, SMult) wraps in 32 bits.
 class TIntVector : public TObject {
  public:
   explicit TIntVector(int32_t n);
