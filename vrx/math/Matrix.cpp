@@ -552,8 +552,11 @@ bool TMatrix::StoreOnFile(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR,
   return true;
 }
 
-bool TMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t needed, int64_t available) {
-  if (int64_t{nc} * nr > (int64_t{1} << 22) && needed > available) return false;
+bool TMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t available) {
+  // Beyond 4M elements a size is only taken when the source could fill it,
+  // so a few bytes of bounds cannot claim gigabytes.
+  const int64_t size = int64_t{nc} * nr;
+  if (size > (int64_t{1} << 22) && size > available) return false;
   return Resize(nc, nr);
 }
 
@@ -568,10 +571,8 @@ bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
     if (!tokens.Next(t) || !ParseInteger(t, v)) return false;
   }
   const int32_t loR = b[0], hiR = b[1], loC = b[2], hiC = b[3];
-  const int64_t needed = RectCount(loC, loR, hiC, hiR);
   // A value takes at least one character and a separator.
-  if (adjustMatrix)
-    ResizeForLoad(hiC, hiR, needed, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
+  if (adjustMatrix) ResizeForLoad(hiC, hiR, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
   bool fits = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
   if (fits) {
     std::string_view t;
@@ -617,7 +618,7 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
         available = (static_cast<int64_t>(stream->tellg()) - static_cast<int64_t>(here)) / 10;
         stream->seekg(here);
       }
-      ResizeForLoad(hiC, hiR, RectCount(loC, loR, hiC, hiR), available);
+      ResizeForLoad(hiC, hiR, available);
     }
     if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
       ok = true;

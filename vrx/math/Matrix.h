@@ -137,7 +137,9 @@ class TMatrix : public TObject {
   // True when the rectangle fitted (after Resize(hiC, hiR) with
   // adjustMatrix) and its values were read; values that do not convert are
   // skipped. False when the file cannot be opened, its bounds are not
-  // numbers, or the rectangle does not fit.
+  // numbers, or the rectangle does not fit. With adjustMatrix, a size beyond
+  // 4M elements that the file's data could not fill is not taken (the
+  // rectangle then does not fit).
   bool LoadFromFile(const std::string& fileName, bool adjustMatrix);
 
   // Binary: loR, hiR, loC, hiC, then the values row by row, each a 10-byte
@@ -160,10 +162,8 @@ class TMatrix : public TObject {
   void ClampRect(int32_t& loC, int32_t& loR, int32_t& hiC, int32_t& hiR) const;
   std::vector<double> RectValues(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) const;
   void Standardize(bool columns, TVector* means, TVector* stdDevs);
-  // Resize for a load whose rectangle needs `needed` values while the source
-  // can hold at most `available`: a very large size the data cannot back is
-  // refused rather than allocated.
-  bool ResizeForLoad(int32_t nc, int32_t nr, int64_t needed, int64_t available);
+  // Resize for a load whose source holds at most `available` values.
+  bool ResizeForLoad(int32_t nc, int32_t nr, int64_t available);
 
   int32_t nc_, nr_;
   std::vector<double> data_;
