@@ -155,8 +155,13 @@ FftPlan::FftPlan(int log2n) : log2n_(log2n) {
           break;
       }
     };
+    // Layout per pair of indexes j, j + 1 (see Radix4Pass and Radix4PassDup):
+    // compact, 12 Doubles: w^j, w^2j, w^3j as (re, im) of j and j + 1;
+    // duplicated, 24 Doubles: for each power (re, re) of j, (re, re) of j + 1,
+    // then (im, im) of j, (im, im) of j + 1.
+    auto perPair = [](int l) -> size_t { return l <= kFftDupMaxLog2 ? 24 : 12; };
     size_t total = 0;
-    for (int l = log2n; l >= 4; l -= 2) total += 6 * (size_t(1) << (l - 2));
+    for (int l = log2n; l >= 4; l -= 2) total += perPair(l) * (size_t(1) << (l - 3));
     twiddles_.resize(total);
     size_t off = 0;
     for (int l = log2n; l >= 4; l -= 2) {
@@ -164,10 +169,21 @@ FftPlan::FftPlan(int log2n) : log2n_(log2n) {
       const size_t m = size_t(1) << (l - 2), stride = n >> l;
       double* t = twiddles_.data() + off;
       for (size_t j = 0; j < m; ++j) {
-        double* g = t + (j >> 1) * 12 + (j & 1) * 2;
-        for (size_t p = 1; p <= 3; ++p) root(p * j * stride, g[4 * (p - 1)], g[4 * (p - 1) + 1]);
+        for (size_t p = 1; p <= 3; ++p) {
+          double re, im;
+          root(p * j * stride, re, im);
+          if (l <= kFftDupMaxLog2) {
+            double* g = t + (j >> 1) * 24 + (j & 1) * 2 + 8 * (p - 1);
+            g[0] = g[1] = re;
+            g[4] = g[5] = im;
+          } else {
+            double* g = t + (j >> 1) * 12 + (j & 1) * 2 + 4 * (p - 1);
+            g[0] = re;
+            g[1] = im;
+          }
+        }
       }
-      off += 6 * m;
+      off += perPair(l) * (m / 2);
     }
   }
   if (log2n >= 2 && log2n <= kSwapListMaxLog2) {

@@ -9,6 +9,10 @@
 
 namespace vrx::math::detail {
 
+// Radix-4 stages up to 2^16 values keep their twiddles with real and
+// imaginary parts duplicated (faster); larger ones store them compactly.
+constexpr int kFftDupMaxLog2 = 16;
+
 class FftPlan {
  public:
   // Throws std::bad_alloc when the tables do not fit in memory.
@@ -24,8 +28,8 @@ class FftPlan {
 
  private:
   int log2n_;
-  // Per radix-4 stage of size 2^l (l >= 4, same parity as log2n), for
-  // j = 0..2^(l-2)-1 in pairs: w^j(j, j+1), w^2j(j, j+1), w^3j(j, j+1).
+  // Per radix-4 stage of size 2^l (l >= 4, same parity as log2n):
+  // w^j, w^2j, w^3j for j = 0..2^(l-2)-1, w = e^{2 pi i/2^l}.
   std::vector<double> twiddles_;
   size_t stageOffset_[32] = {};
   // Index pairs swapped by the bit reversal of small sizes.
