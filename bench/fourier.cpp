@@ -205,7 +205,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    // Single runs, or the medians when repetitions are asked for.
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -216,7 +220,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nTransform time relative to TFastFourier (> 1: TFastFourier is faster)\n");
+  std::printf("\nCPU time relative to TFastFourier::Transform (> 1: TFastFourier is faster)\n");
   std::printf("%-10s %14s %14s %14s %14s\n", "N", "FFTW_ESTIMATE", "FFTW_MEASURE", "Kiss double",
               "Kiss float");
   for (int l : {10, 16, 20}) {

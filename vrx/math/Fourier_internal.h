@@ -9,9 +9,10 @@
 
 namespace vrx::math::detail {
 
-// Radix-4 stages up to 2^16 values keep their twiddles with real and
-// imaginary parts duplicated (faster); larger ones store them compactly.
-constexpr int kFftDupMaxLog2 = 16;
+// Radix-4 stages up to 2^12 values keep their twiddles with real and
+// imaginary parts duplicated (fewer shuffles); larger ones store them
+// compactly, which keeps their tables in cache.
+constexpr int kFftDupMaxLog2 = 12;
 
 class FftPlan {
  public:
