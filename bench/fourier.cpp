@@ -23,6 +23,7 @@
 
 #include "vrx/math/Distributions.h"
 #include "vrx/math/Fourier.h"
+#include "vrx/math/Fourier_internal.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ void BM_Vrx(benchmark::State& state) {
     benchmark::DoNotOptimize(f.GetRealVal(1));
   }
   state.counters["rel_diff_vs_fftw"] = CheckAgainstFftw(n);
+}
+
+// The baseline x86-64 (SSE2) code path, for machines without AVX2.
+void BM_VrxGeneric(benchmark::State& state) {
+  using vrx::math::detail::FftIsa;
+  const FftIsa saved = vrx::math::detail::ActiveFftIsa();
+  vrx::math::detail::SetFftIsa(FftIsa::Generic);
+  BM_Vrx(state);
+  vrx::math::detail::SetFftIsa(saved);
 }
 
 void Fftw(benchmark::State& state, unsigned flags) {
@@ -162,6 +172,7 @@ void BM_KissFloat(benchmark::State& state) {
 
 #define FFT_SIZES Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Vrx)->FFT_SIZES;
+BENCHMARK(BM_VrxGeneric)->FFT_SIZES;
 BENCHMARK(BM_FftwEstimate)->FFT_SIZES;
 BENCHMARK(BM_FftwMeasure)->FFT_SIZES;
 BENCHMARK(BM_KissDouble)->FFT_SIZES;
