@@ -219,20 +219,17 @@ TEST(FastFourier, LargeSizesAgreeAndRoundTrip) {
   });
 }
 
+// x[n] = (1/N) sum X[k] e^{-2 pi i kn/N}, which is conj(direct(conj X)) / N.
 TEST(FastFourier, InverseIsScaledBackwardTransform) {
   ForEachIsa([] {
     TFastFourier f(nullptr);
     const std::vector<cd> x = RandomSamples(64, 5);
+    std::vector<cd> cx(x.size());
+    for (size_t j = 0; j < x.size(); ++j) cx[j] = std::conj(x[j]);
     Load(f, x);
     f.InverseTransform();
-    for (size_t k = 0; k < 64; ++k) {
-      cd e = std::conj(DirectLine(std::vector<cd>(x.begin(), x.end()), 0));
-      // x[n] = (1/N) sum X[k] e^{-2 pi i kn/N} = conj(direct(conj X))/N
-      std::vector<cd> cx(x.size());
-      for (size_t j = 0; j < x.size(); ++j) cx[j] = std::conj(x[j]);
-      e = std::conj(DirectLine(cx, k)) / 64.0;
-      EXPECT_LE(std::abs(Line(f, int32_t(k)) - e), 1e-15) << k;
-    }
+    for (size_t k = 0; k < 64; ++k)
+      EXPECT_LE(std::abs(Line(f, int32_t(k)) - std::conj(DirectLine(cx, k)) / 64.0), 1e-15) << k;
   });
 }
 
