@@ -1,0 +1,1 @@
+vrx_add_bench(fourier LIBS fftw3 kissfft-float)

@@ -1,0 +1,50 @@
+// The transform engine behind TFastFourier: a plan for one power-of-two size
+// holds the twiddle factors and the bit-reversal schedule; Forward and Inverse
+// work in place on N interleaved (re, im) pairs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vrx::math::detail {
+
+// Radix-4 stages up to 2^12 values keep their twiddles with real and
+// imaginary parts duplicated (fewer shuffles); larger ones store them
+// compactly, which keeps their tables in cache.
+constexpr int kFftDupMaxLog2 = 12;
+
+class FftPlan {
+ public:
+  // Throws std::bad_alloc when the tables do not fit in memory.
+  explicit FftPlan(int log2n);
+
+  int Log2N() const { return log2n_; }
+  size_t Size() const { return size_t(1) << log2n_; }
+
+  // X[k] = sum x[n] e^{+2 pi i kn/N}, unscaled.
+  void Forward(double* d) const;
+  // x[n] = (1/N) sum X[k] e^{-2 pi i kn/N}.
+  void Inverse(double* d) const;
+
+ private:
+  int log2n_;
+  // Per radix-4 stage of size 2^l (l >= 4, same parity as log2n):
+  // w^j, w^2j, w^3j for j = 0..2^(l-2)-1, w = e^{2 pi i/2^l}.
+  std::vector<double> twiddles_;
+  size_t stageOffset_[32] = {};
+  // Index pairs swapped by the bit reversal of small sizes.
+  std::vector<uint32_t> swaps_;
+
+  friend struct FftAccess;
+};
+
+// The instruction set the transform runs on. Chosen once from the CPU; tests
+// switch it to cover both code paths.
+enum class FftIsa { Generic, Avx2 };
+bool FftIsaSupported(FftIsa isa);
+FftIsa ActiveFftIsa();
+// Returns false (and changes nothing) when the CPU lacks the instruction set.
+bool SetFftIsa(FftIsa isa);
+
+}  // namespace vrx::math::detail
