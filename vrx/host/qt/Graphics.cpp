@@ -19,12 +19,20 @@ using detail::ShapeKind;
 
 // ---- pen, brush, font -------------------------------------------------------
 
+// Takes the values of a tool of the same class; false for any other class.
+template <class Tool, class Data, class Notify>
+static bool CopyToolData(const TPersistent& Source, Data& mine, Notify changed) {
+  auto* src = dynamic_cast<const Tool*>(&Source);
+  if (!src) return false;
+  if (!(mine == src->Data())) {
+    mine = src->Data();
+    changed();
+  }
+  return true;
+}
+
 void TPen::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TPen*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TPen>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 void TBrush::SetColor(TColor v) {
@@ -41,11 +49,7 @@ void TBrush::SetStyle(TBrushStyle v) {
 }
 
 void TBrush::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TBrush*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TBrush>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 void TFont::SetName(const std::string& v) {
@@ -93,11 +97,7 @@ void TFont::SetOrientation(int32_t tenthsOfDegree) {
 }
 
 void TFont::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TFont*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TFont>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 // ---- canvas -----------------------------------------------------------------
