@@ -350,20 +350,25 @@ std::string RandomText(std::mt19937& rng, const char* alphabet, int maxLen) {
 TEST(GrepEngines, TableSearchReproducesBacktracking) {
   std::mt19937 rng(7);
   QuietGrep g;
-  int compared = 0, found = 0;
-  for (int trial = 0; trial < 4000; ++trial) {
-    g.SetRegExp(RandomPatternSoup(rng));
+  int compared = 0, found = 0, tableRuns = 0;
+  for (int trial = 0; trial < 5000; ++trial) {
+    // short texts fit one word of the table's bit rows, long ones span several
+    const bool longText = trial % 5 == 4;
+    std::string pattern = RandomPatternSoup(rng);
+    if (longText) pattern = pattern.substr(0, 8);
+    g.SetRegExp(pattern);
     const Integer n = g.NumTokens();
     if (n == 0) continue;
     std::vector<TGrepToken> a(n), b(n);
     for (Integer k = 0; k < n; ++k) a[k] = b[k] = g.GetRegExpToken(k + 1);
     for (int t = 0; t < 4; ++t) {
-      const std::string text = RandomText(rng, "abc.-", 16);
+      std::string text = RandomText(rng, "abc.-", 16);
+      if (longText) text = RandomText(rng, "aab", 250) + RandomText(rng, "abc.-", 50);
       const auto len = static_cast<Integer>(text.size());
       const auto r1 = detail::MatchTokens(a.data(), n, text.data(), len, -1);
       const auto r2 = detail::MatchTokens(b.data(), n, text.data(), len, 0);
       ASSERT_FALSE(r1.UsedTable);
-      ASSERT_TRUE(r2.UsedTable);
+      tableRuns += r2.UsedTable;  // not when a literal is missing from the text
       ASSERT_EQ(r1.Found, r2.Found) << g.RegExp() << " / " << text;
       ++compared;
       if (!r1.Found) continue;
@@ -374,7 +379,9 @@ TEST(GrepEngines, TableSearchReproducesBacktracking) {
         ASSERT_EQ(a[k].MatchPos, b[k].MatchPos) << g.RegExp() << " / " << text << " token " << k;
     }
   }
-  EXPECT_GT(found, compared / 10);  // the comparison is not vacuous
+  // the comparison is not vacuous
+  EXPECT_GT(found, compared / 10);
+  EXPECT_GT(tableRuns, compared / 2);
 }
 
 // ---- cross-check against ECMAScript ----------------------------------------------
@@ -520,17 +527,19 @@ std::string Repeat(const std::string& s, int n) {
 TEST(GrepHostile, ExponentialBacktrackingIsCutShort) {
   // Each of these would run for hours with plain backtracking: tens of
   // quantified tokens over thousands of characters, with the one token that
-  // decides never (or only at the very end) matching.
+  // decides never (or only at the very end) matching. The deciding token is
+  // a set so that the check for missing literals does not settle it.
   const std::string as(5000, 'a');
   const Hostile cases[] = {
-      {Repeat("a*", 40) + "b", as, false, 0, 0, true},
+      {Repeat("a*", 40) + "[b]", as, false, 0, 0, true},
+      {"a" + Repeat("a*", 40) + "b", "b" + as, false, 0, 0, true},
       {Repeat("a*", 40) + "b", as + "b", true, 1, 5001, false},
-      {Repeat("a?", 50) + "b", as, false, 0, 0, true},
+      {Repeat("a?", 50) + "[b]", as, false, 0, 0, true},
       {Repeat("a?", 50) + "ab", as + "b", true, 4950, 5001, true},
-      {Repeat(".*", 30) + "x", Repeat("abcdefghij", 1000), false, 0, 0, true},
-      {Repeat("(ab)*a?", 20) + "c", Repeat("ab", 3000), false, 0, 0, true},
+      {Repeat(".*", 30) + "[x]", Repeat("abcdefghij", 1000), false, 0, 0, true},
+      {Repeat("(ab)*a?", 20) + "[c]", Repeat("ab", 3000), false, 0, 0, true},
       {Repeat("[ab]+b?", 25) + "$", Repeat("ab", 2000) + "c", false, 0, 0, true},
-      {"^" + Repeat("a+", 40) + "b", as, false, 0, 0, true},
+      {"^" + Repeat("a+", 40) + "[b]", as, false, 0, 0, true},
       {"^" + Repeat("a+", 40) + "$", as, true, 1, 5000, false},
   };
   for (const auto& c : cases) {

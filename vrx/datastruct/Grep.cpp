@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "vrx/datastruct/Grep_internal.h"
@@ -352,12 +353,41 @@ class Matcher {
           break;
         }
         const Integer u = UnitLen(tok);
-        Integer q = tok.Act == taMult1 ? p + u : p;
+        const Integer q0 = tok.Act == taMult1 ? p + u : p;
+        Integer q = q0;
+        if (tok.Len > 0) {
+          for (;;) {
+            r = Try(q, k + 1);
+            if (r != kFail || !UnitAt(tok, q)) break;
+            if (++steps_ > budget_) return kAbort;
+            q += u;
+          }
+          break;
+        }
+        // A run of single characters: a failed loop leaves behind the
+        // stretch where the rest of the pattern cannot start and the run
+        // ends, and any later loop of this token that reaches it fails too.
+        Integer& lo = deadLo_[k];
+        Integer& hi = deadHi_[k];
         for (;;) {
+          if (q >= lo && q <= hi) {
+            lo = std::min(lo, q0);
+            break;
+          }
           r = Try(q, k + 1);
-          if (r != kFail || !UnitAt(tok, q)) break;
+          if (r != kFail) break;
+          if (!UnitAt(tok, q)) {
+            if (q0 <= hi && q >= lo) {
+              lo = std::min(lo, q0);
+              hi = std::max(hi, q);
+            } else {
+              lo = q0;
+              hi = q;
+            }
+            break;
+          }
           if (++steps_ > budget_) return kAbort;
-          q += u;
+          ++q;
         }
         break;
       }
@@ -394,10 +424,26 @@ class Matcher {
       }
       return 0;
     }
-    if (first.Act == taSet) {
+    if (first.Act == taSet || (first.Act == taMult1 && first.Len < 0)) {
       while (p <= lastStart && !CharIn(first, p)) ++p;
+    } else if (first.Act == taMult1 && first.Len > 0) {
+      while (p <= lastStart && !StrAt(first, p)) ++p;
     }
     return p <= lastStart ? p : 0;
+  }
+
+  // Every literal string of the pattern must occur somewhere in the text: a
+  // cheap way out before the table search.
+  bool LiteralsPresent() const {
+    const std::string_view text(reinterpret_cast<const char*>(t_), static_cast<size_t>(L_));
+    for (Integer k = 0; k < n_; ++k) {
+      const TGrepToken& tok = tk_[k];
+      if (tok.Act == taNormal && tok.Len > 0 &&
+          text.find(std::string_view(tok.Body.data() + 1, static_cast<size_t>(tok.Len))) ==
+              std::string_view::npos)
+        return false;
+    }
+    return true;
   }
 
   // ---- table search --------------------------------------------------------
@@ -406,61 +452,152 @@ class Matcher {
   // every start at once; walking it forward in the backtracking order
   // reproduces the same match.
 
+  // Rows are bit sets over the positions, bit j standing for position
+  // L + 1 - j: "p + u" is then a shift up by u, and a run of units that
+  // carries a success down to earlier positions is the carry chain of an
+  // addition, so most rows cost a few word operations per 64 positions.
+  using Bits = std::vector<uint64_t>;
+
+  size_t Words() const { return (static_cast<size_t>(L_) + 1 + 63) / 64; }
+  size_t Bit(Integer p) const { return static_cast<size_t>(L_ + 1 - p); }
+
   bool Ok(Integer k, Integer p) const {
-    const size_t i = static_cast<size_t>(k) * W_ + static_cast<size_t>(p);
-    return (ok_[i >> 6] >> (i & 63)) & 1;
+    if (p < 1 || p > L_ + 1) return false;
+    const size_t j = Bit(p);
+    return (ok_[static_cast<size_t>(k) * words_ + (j >> 6)] >> (j & 63)) & 1;
   }
 
-  void FillTable() {
-    W_ = static_cast<size_t>(L_) + 2;
-    // one bit per cell: long lines times 64 tokens stay affordable
-    ok_.assign((static_cast<size_t>(n_) * W_ + 63) / 64, 0);
-    std::vector<uint8_t> run(W_ + 1, 0);
+  void SetBit(Bits& b, Integer p) const {
+    const size_t j = Bit(p);
+    b[j >> 6] |= uint64_t{1} << (j & 63);
+  }
+  bool GetBit(const Bits& b, Integer p) const {
+    const size_t j = Bit(p);
+    return (b[j >> 6] >> (j & 63)) & 1;
+  }
+
+  // dst = src shifted so that bit j of dst is bit j - u of src
+  void ShiftUp(const uint64_t* src, uint64_t* dst, Integer u) const {
+    const size_t w = words_, ws = static_cast<size_t>(u) >> 6, bs = static_cast<size_t>(u) & 63;
+    for (size_t i = w; i-- > 0;) {
+      uint64_t v = 0;
+      if (i >= ws) {
+        v = src[i - ws] << bs;
+        if (bs != 0 && i >= ws + 1) v |= src[i - ws - 1] >> (64 - bs);
+      }
+      dst[i] = v;
+    }
+  }
+
+  // Positions where the unit (a character, a set, any character, or a
+  // string) of a token occurs; computed once per distinct unit.
+  const Bits& UnitMask(const TGrepToken& tok, bool asUnit) {
+    // -1 a set, 0 any character, -2 the empty string, else a string
+    Integer len = asUnit ? tok.Len : (tok.Act == taSet ? -1 : tok.Len);
+    if (!asUnit && len == 0) len = -2;
+    for (const auto& m : masks_) {
+      if (m.len != len) continue;
+      if (len == -1 ? m.body == tok.Body
+                    : len <= 0 || std::memcmp(m.body.data() + 1, tok.Body.data() + 1, len) == 0)
+        return m.bits;
+    }
+    masks_.push_back({len, tok.Body, Bits(words_, 0)});
+    Bits& b = masks_.back().bits;
+    if (len == -1) {
+      for (Integer p = 1; p <= L_; ++p)
+        if (tok.Body[t_[p - 1]] == '*') SetBit(b, p);
+    } else if (len == 0) {
+      for (Integer p = 1; p <= L_; ++p) SetBit(b, p);
+    } else if (len == -2) {
+      for (Integer p = 1; p <= L_ + 1; ++p) SetBit(b, p);
+    } else {
+      const std::string_view text(reinterpret_cast<const char*>(t_), static_cast<size_t>(L_));
+      const std::string_view str(tok.Body.data() + 1, static_cast<size_t>(len));
+      for (size_t at = text.find(str); at != std::string_view::npos; at = text.find(str, at + 1))
+        SetBit(b, static_cast<Integer>(at) + 1);
+    }
+    return b;
+  }
+
+  // Fills the table from the last token backwards. False when some row is
+  // empty: no token before it can succeed either, so nothing matches.
+  bool FillTable() {
+    words_ = Words();
+    const size_t w = words_;
+    ok_.assign(static_cast<size_t>(n_) * w, 0);
+    masks_.clear();
+    masks_.reserve(static_cast<size_t>(n_));
+    Bits ones(w, ~uint64_t{0}), shifted(w), run(w);
+    const size_t used = static_cast<size_t>(L_) + 1;  // bits in use
+    if (used % 64) ones[w - 1] = (uint64_t{1} << (used % 64)) - 1;
     for (Integer k = n_ - 1; k >= 0; --k) {
       const TGrepToken& tok = tk_[k];
       const bool last = k == n_ - 1;
-      const size_t row = static_cast<size_t>(k) * W_;
-      auto next = [&](Integer q) { return last || (q <= L_ + 1 && Ok(k + 1, q)); };
-      const Integer u = UnitLen(tok);
-      // run[p]: after zero or more units from p, the rest matches.
-      if (!last && (tok.Act == taMult0 || tok.Act == taMult1)) {
-        for (Integer p = L_ + 1; p >= 1; --p) {
-          bool v = Ok(k + 1, p);
-          if (!v && UnitAt(tok, p) && p + u <= L_ + 1) v = run[p + u] != 0;
-          run[p] = v;
+      const uint64_t* next = last ? ones.data() : &ok_[static_cast<size_t>(k + 1) * w];
+      uint64_t* cur = &ok_[static_cast<size_t>(k) * w];
+      switch (tok.Act) {
+        case taNormal:
+        case taAnyByte:
+        case taSet: {
+          const Integer m = tok.Act == taNormal ? tok.Len : 1;
+          const Bits& here = tok.Act == taAnyByte ? UnitMask(tok, true) : UnitMask(tok, false);
+          ShiftUp(next, shifted.data(), m);
+          for (size_t i = 0; i < w; ++i) cur[i] = here[i] & shifted[i];
+          break;
+        }
+        case taEol:
+          if (last) cur[0] = 1;
+          break;
+        case taBol:
+          if ((next[Bit(1) >> 6] >> (Bit(1) & 63)) & 1) cur[Bit(1) >> 6] |= uint64_t{1} << (Bit(1) & 63);
+          break;
+        case taOpti: {
+          const Bits& unit = UnitMask(tok, true);
+          ShiftUp(next, shifted.data(), UnitLen(tok));
+          for (size_t i = 0; i < w; ++i) cur[i] = next[i] | (unit[i] & shifted[i]);
+          break;
+        }
+        case taMult0:
+        case taMult1: {
+          const Bits& unit = UnitMask(tok, true);
+          const Integer u = UnitLen(tok);
+          // run: after zero or more units from here the rest matches
+          if (u == 1) {
+            // run_j = next_j | (unit_j & run_(j-1)): the carries of
+            // (unit | next) + next
+            uint64_t carry = 0;
+            for (size_t i = 0; i < w; ++i) {
+              const uint64_t a = unit[i] | next[i], b = next[i];
+              const uint64_t s1 = a + b;
+              const uint64_t s = s1 + carry;
+              const uint64_t out = static_cast<uint64_t>(s1 < a) | static_cast<uint64_t>(s < s1);
+              run[i] = ((s ^ a ^ b) >> 1) | (out << 63);
+              carry = out;
+            }
+          } else {
+            std::fill(run.begin(), run.end(), 0);
+            for (Integer p = L_ + 1; p >= 1; --p) {
+              const size_t j = Bit(p);
+              const bool nx = (next[j >> 6] >> (j & 63)) & 1;
+              if (nx || (GetBit(unit, p) && p + u <= L_ + 1 && GetBit(run, p + u)))
+                run[j >> 6] |= uint64_t{1} << (j & 63);
+            }
+          }
+          if (tok.Act == taMult0) {
+            std::copy(run.begin(), run.end(), cur);
+          } else {
+            ShiftUp(run.data(), shifted.data(), u);
+            for (size_t i = 0; i < w; ++i) cur[i] = unit[i] & shifted[i];
+          }
+          break;
         }
       }
-      for (Integer p = L_ + 1; p >= 1; --p) {
-        bool v = false;
-        switch (tok.Act) {
-          case taNormal:
-            v = StrAt(tok, p) && next(p + tok.Len);
-            break;
-          case taAnyByte:
-            v = p <= L_ && next(p + 1);
-            break;
-          case taSet:
-            v = CharIn(tok, p) && next(p + 1);
-            break;
-          case taEol:
-            v = last && p > L_;
-            break;
-          case taBol:
-            v = p == 1 && next(1);
-            break;
-          case taMult0:
-            v = last || run[p];
-            break;
-          case taMult1:
-            v = UnitAt(tok, p) && (last || (p + u <= L_ + 1 && run[p + u]));
-            break;
-          case taOpti:
-            v = last || Ok(k + 1, p) || (UnitAt(tok, p) && next(p + u));
-            break;
-        }
-        if (v) ok_[(row + p) >> 6] |= uint64_t{1} << ((row + p) & 63);
-      }
+      cur[w - 1] &= ones[w - 1];
+      bool any = false;
+      for (size_t i = 0; i < w && !any; ++i) any = cur[i] != 0;
+      if (!any) return false;
     }
+    return true;
   }
 
   void Walk(Integer p) {
@@ -505,6 +642,8 @@ class Matcher {
     for (Integer k = 0; k < n_; ++k) tk_[k].MatchPos = 0;
     const Integer lastStart = (tk_[0].Act == taBol) ? 1 : std::max(L_, 1);
     budget_ = budget < 0 ? std::numeric_limits<int64_t>::max() : budget;
+    deadLo_.fill(1);
+    deadHi_.fill(0);
     Integer p = 1;
     bool aborted = budget == 0;
     while (!aborted && (p = NextStart(p, lastStart)) != 0) {
@@ -521,8 +660,9 @@ class Matcher {
     if (!aborted) return res;
     // Starts before p have failed; the table gives the first one from p on.
     for (Integer k = 0; k < n_; ++k) tk_[k].MatchPos = 0;
+    if (!LiteralsPresent()) return res;
     res.UsedTable = true;
-    FillTable();
+    if (!FillTable()) return res;
     for (Integer s = std::max(p, 1); s <= lastStart; ++s) {
       if (Ok(0, s)) {
         Walk(s);
@@ -543,14 +683,24 @@ class Matcher {
   int64_t steps_ = 0;
   int64_t budget_ = 0;
   Integer end_ = 0;
-  size_t W_ = 0;
+  size_t words_ = 0;
   std::vector<uint64_t> ok_;
+  struct Mask {
+    Integer len;
+    std::array<char, 256> body;
+    Bits bits;
+  };
+  std::vector<Mask> masks_;
+  // per quantifier token: positions lo..hi where its loop is known to fail
+  std::array<Integer, MaxGrepTokens> deadLo_{}, deadHi_{};
 };
 
 }  // namespace
 
 int64_t DefaultStepBudget(Integer Count, Integer Len) {
-  return 8 * static_cast<int64_t>(Count) * (static_cast<int64_t>(Len) + 2) + 4096;
+  // about what the table search costs; beyond it, backtracking is heading
+  // for more than linear work
+  return 4 * (static_cast<int64_t>(Len) + 2) + 16 * static_cast<int64_t>(Count) + 1024;
 }
 
 GrepMatchResult MatchTokens(TGrepToken* Tokens, Integer Count, const char* Text, Integer Len,
