@@ -276,8 +276,14 @@ class Matcher {
   Integer UnitLen(const TGrepToken& k) const { return k.Len > 0 ? k.Len : 1; }
 
   bool StrAt(const TGrepToken& k, Integer p) const {
-    return k.Len <= L_ - p + 1 &&
-           (k.Len == 0 || std::memcmp(t_ + p - 1, k.Body.data() + 1, k.Len) == 0);
+    const Integer m = k.Len;
+    if (m > L_ - p + 1) return false;
+    if (m == 0) return true;
+    // the first character settles most comparisons without a call
+    const unsigned char* a = t_ + p - 1;
+    const char* b = k.Body.data() + 1;
+    if (a[0] != static_cast<unsigned char>(b[0])) return false;
+    return m == 1 || std::memcmp(a + 1, b + 1, static_cast<size_t>(m - 1)) == 0;
   }
   bool CharIn(const TGrepToken& k, Integer p) const {
     return p <= L_ && k.Body[t_[p - 1]] == '*';
@@ -425,6 +431,15 @@ class Matcher {
       return 0;
     }
     if (first.Act == taSet || (first.Act == taMult1 && first.Len < 0)) {
+      // eight characters at a time while none of them is a member
+      const char* m = first.Body.data();
+      while (p + 7 <= lastStart) {
+        const unsigned char* c = t_ + p - 1;
+        if ((m[c[0]] == '*') | (m[c[1]] == '*') | (m[c[2]] == '*') | (m[c[3]] == '*') |
+            (m[c[4]] == '*') | (m[c[5]] == '*') | (m[c[6]] == '*') | (m[c[7]] == '*'))
+          break;
+        p += 8;
+      }
       while (p <= lastStart && !CharIn(first, p)) ++p;
     } else if (first.Act == taMult1 && first.Len > 0) {
       while (p <= lastStart && !StrAt(first, p)) ++p;
@@ -642,8 +657,11 @@ class Matcher {
     for (Integer k = 0; k < n_; ++k) tk_[k].MatchPos = 0;
     const Integer lastStart = (tk_[0].Act == taBol) ? 1 : std::max(L_, 1);
     budget_ = budget < 0 ? std::numeric_limits<int64_t>::max() : budget;
-    deadLo_.fill(1);
-    deadHi_.fill(0);
+    std::fill_n(deadLo_.begin(), n_, 1);
+    std::fill_n(deadHi_.begin(), n_, 0);
+    // Where starts have to be searched for character by character, a
+    // literal missing from the text settles the matter at memchr speed.
+    if (tk_[0].Act != taNormal && tk_[0].Act != taBol && !LiteralsPresent()) return res;
     Integer p = 1;
     bool aborted = budget == 0;
     while (!aborted && (p = NextStart(p, lastStart)) != 0) {
@@ -692,7 +710,8 @@ class Matcher {
   };
   std::vector<Mask> masks_;
   // per quantifier token: positions lo..hi where its loop is known to fail
-  std::array<Integer, MaxGrepTokens> deadLo_{}, deadHi_{};
+  // (left uninitialised: only the first n_ entries are set and used)
+  std::array<Integer, MaxGrepTokens> deadLo_, deadHi_;
 };
 
 }  // namespace
