@@ -41,8 +41,8 @@ const std::vector<std::string>& Lines() {
         "alpha", "beta", "gamma", "delta", "warn", "info", "error", "ERROR", "timeout",
         "user",  "host", "id=",   "disk",  "net",  "proc", "queue", "retry", "ok"};
     std::mt19937 rng(1);
-    std::uniform_int_distribution<int> wordCount(5, 16), word(0, std::size(words) - 1),
-        kind(0, 9), num(0, 99999);
+    std::uniform_int_distribution<int> wordCount(5, 16), word(0, std::size(words) - 1), kind(0, 9),
+        num(0, 99999);
     std::vector<std::string> out;
     size_t bytes = 0;
     while (bytes < 10u * 1000 * 1000) {
@@ -73,8 +73,8 @@ const std::vector<std::string>& Lines() {
 
 void Record(benchmark::State& state, int64_t matches) {
   const double lines = static_cast<double>(Lines().size());
-  state.counters["lines/s"] =
-      benchmark::Counter(lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] = benchmark::Counter(lines * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
   state.counters["matches"] = static_cast<double>(matches);
 }
 
@@ -224,20 +224,19 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
   }
-  for (auto* b : {benchmark::RegisterBenchmark("hostile/run_a*x30_[b]", BM_HostileRun),
-                  benchmark::RegisterBenchmark("hostile/optional_groups_x25_[c]",
-                                               BM_HostileOptionalGroups),
-                  benchmark::RegisterBenchmark("hostile/any_runs_x30_[x]", BM_HostileAnyRuns),
-                  benchmark::RegisterBenchmark("hostile/late_match_a?x50_ab", BM_HostileLateMatch)})
+  for (auto* b :
+       {benchmark::RegisterBenchmark("hostile/run_a*x30_[b]", BM_HostileRun),
+        benchmark::RegisterBenchmark("hostile/optional_groups_x25_[c]", BM_HostileOptionalGroups),
+        benchmark::RegisterBenchmark("hostile/any_runs_x30_[x]", BM_HostileAnyRuns),
+        benchmark::RegisterBenchmark("hostile/late_match_a?x50_ab", BM_HostileLateMatch)})
     b->Arg(30)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%zu lines, 10 MB\n%-10s %14s %14s %14s %10s %10s  %s\n", Lines().size(),
-              "pattern", "ours lines/s", "std lines/s", "re2 lines/s", "ours/std", "ours/re2",
-              "same matches");
+  std::printf("\n%zu lines, 10 MB\n%-10s %14s %14s %14s %10s %10s  %s\n", Lines().size(), "pattern",
+              "ours lines/s", "std lines/s", "re2 lines/s", "ours/std", "ours/re2", "same matches");
   for (const auto& p : kPatterns) {
     const auto& r = reporter.results;
     auto get = [&](const char* engine) {

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ignoreCase && g.NumTokens() > 0) {
     std::vector<TGrepToken> tk(g.NumTokens());
     for (Integer k = 0; k < g.NumTokens(); ++k) tk[k] = g.GetRegExpToken(k + 1);
-    const auto r = vrx::datastruct::detail::MatchTokens(
-        tk.data(), g.NumTokens(), text.data(), static_cast<Integer>(text.size()), 0);
+    const auto r = vrx::datastruct::detail::MatchTokens(tk.data(), g.NumTokens(), text.data(),
+                                                        static_cast<Integer>(text.size()), 0);
     if (r.Found != found) std::abort();
     if (found && (r.Pos != pos || r.End != g.MatchEnd())) std::abort();
   }

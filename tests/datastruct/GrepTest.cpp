@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+// The library's own regex headers warn about themselves under the sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <vector>
 
@@ -98,8 +102,7 @@ TEST(GrepCompile, ComplementedSetAndQuantifiedSetBodies) {
   const TGrepToken set = g.GetRegExpToken(1);
   EXPECT_EQ(set.Act, taSet);
   EXPECT_EQ(set.Len, -1);
-  for (int c = 0; c < 256; ++c)
-    EXPECT_EQ(set.Body[c], (c >= 'b' && c <= 'y') ? ' ' : '*') << c;
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(set.Body[c], (c >= 'b' && c <= 'y') ? ' ' : '*') << c;
   g.SetRegExp("[ab]?");
   const TGrepToken q = g.GetRegExpToken(1);
   EXPECT_EQ(q.Act, taOpti);
@@ -493,8 +496,8 @@ TEST(GrepCrossCheck, AgreesWithEcmaScriptOnRandomPatterns) {
       std::smatch m;
       const bool ecmaFound = std::regex_search(text, m, re);
       // we try starts 1..length only; a match found only behind the text is none
-      const bool expectFound = ecmaFound && (m.position(0) < static_cast<long>(text.size()) ||
-                                             text.empty());
+      const bool expectFound =
+          ecmaFound && (m.position(0) < static_cast<long>(text.size()) || text.empty());
       Integer pos = 0;
       const bool found = g.MatchString(text, pos);
       ++total;
@@ -555,11 +558,9 @@ TEST(GrepHostile, ExponentialBacktrackingIsCutShort) {
     // the backtracking budget was spent and the table search took over
     std::vector<TGrepToken> tk(g.NumTokens());
     for (Integer k = 0; k < g.NumTokens(); ++k) tk[k] = g.GetRegExpToken(k + 1);
-    const auto r =
-        detail::MatchTokens(tk.data(), g.NumTokens(), c.text.data(),
-                            static_cast<Integer>(c.text.size()),
-                            detail::DefaultStepBudget(g.NumTokens(),
-                                                      static_cast<Integer>(c.text.size())));
+    const auto r = detail::MatchTokens(
+        tk.data(), g.NumTokens(), c.text.data(), static_cast<Integer>(c.text.size()),
+        detail::DefaultStepBudget(g.NumTokens(), static_cast<Integer>(c.text.size())));
     EXPECT_EQ(r.UsedTable, c.heavy);
     EXPECT_EQ(r.Found, c.found);
   }

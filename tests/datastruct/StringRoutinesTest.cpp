@@ -88,7 +88,9 @@ TEST(StringConvert, BoolToStr) {
 
 TEST(StringConvert, ExpandDiphtongs) {
   EXPECT_EQ(ExpandDiphtongs("M\xfcller"), "Mueller");
-  EXPECT_EQ(ExpandDiphtongs("Stra\xdf" "e"), "Strasse");
+  EXPECT_EQ(ExpandDiphtongs("Stra\xdf"
+                            "e"),
+            "Strasse");
   EXPECT_EQ(ExpandDiphtongs("\xe4\xf6\xb5"), "aeoeu");
   EXPECT_EQ(ExpandDiphtongs("\xc4rger"), "Aerger");
   EXPECT_EQ(ExpandDiphtongs("\xd6L"), "OEL");
@@ -211,9 +213,11 @@ TEST(StringEncoding, UUDecodeInvertsEncodeForEveryLength) {
 TEST(StringEncoding, UUDecodeOfDamagedText) {
   EXPECT_EQ(UUDecodeStr(""), "");
   EXPECT_EQ(UUDecodeStr("#"), "");
-  EXPECT_EQ(UUDecodeStr("#0V"), "C");  // ends early: the complete bytes only
+  EXPECT_EQ(UUDecodeStr("#0V"), "C");    // ends early: the complete bytes only
   EXPECT_EQ(UUDecodeStr("!0V%T"), "C");  // stops at the announced count
-  EXPECT_EQ(UUDecodeStr("\x05" "abcd"), "");  // negative count
+  EXPECT_EQ(UUDecodeStr("\x05"
+                        "abcd"),
+            "");  // negative count
   EXPECT_EQ(UUDecodeStr("\xff\x01\xfe\x80\x7f").size(), 3u);
 }
 

@@ -31,7 +31,9 @@ const char* const kErrorTexts[] = {
 
 constexpr Integer kMaxString = 255;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // What the last element of the pattern was; decides how a quantifier, a
 // literal character, a group or a "-" continues.
@@ -285,9 +287,7 @@ class Matcher {
     if (a[0] != static_cast<unsigned char>(b[0])) return false;
     return m == 1 || std::memcmp(a + 1, b + 1, static_cast<size_t>(m - 1)) == 0;
   }
-  bool CharIn(const TGrepToken& k, Integer p) const {
-    return p <= L_ && k.Body[t_[p - 1]] == '*';
-  }
+  bool CharIn(const TGrepToken& k, Integer p) const { return p <= L_ && k.Body[t_[p - 1]] == '*'; }
   // Does the unit of quantified token k occur at p?
   bool UnitAt(const TGrepToken& k, Integer p) const {
     if (k.Len < 0) return CharIn(k, p);
@@ -564,7 +564,8 @@ class Matcher {
           if (last) cur[0] = 1;
           break;
         case taBol:
-          if ((next[Bit(1) >> 6] >> (Bit(1) & 63)) & 1) cur[Bit(1) >> 6] |= uint64_t{1} << (Bit(1) & 63);
+          if ((next[Bit(1) >> 6] >> (Bit(1) & 63)) & 1)
+            cur[Bit(1) >> 6] |= uint64_t{1} << (Bit(1) & 63);
           break;
         case taOpti: {
           const Bits& unit = UnitMask(tok, true);
@@ -672,8 +673,10 @@ class Matcher {
         res.End = end_;
         return res;
       }
-      if (r == kAbort) aborted = true;
-      else ++p;
+      if (r == kAbort)
+        aborted = true;
+      else
+        ++p;
     }
     if (!aborted) return res;
     // Starts before p have failed; the table gives the first one from p on.
@@ -764,8 +767,8 @@ bool TGrep::MatchString(const std::string& Text, Integer& Position) {
     std::transform(Text.begin(), Text.end(), lowered_.begin(), LowerAscii);
     text = lowered_.data();
   }
-  const detail::GrepMatchResult r = detail::MatchTokens(
-      tokens_.data(), numTokens_, text, len, detail::DefaultStepBudget(numTokens_, len));
+  const detail::GrepMatchResult r = detail::MatchTokens(tokens_.data(), numTokens_, text, len,
+                                                        detail::DefaultStepBudget(numTokens_, len));
   if (!r.Found) return false;
   Position = matchPos_ = r.Pos;
   matchEnd_ = r.End;
@@ -778,9 +781,8 @@ TGrepToken TGrep::GetRegExpToken(Integer i) const {
 }
 
 void TGrep::PrintRegExp(std::ostream& Out) const {
-  static const char* const kLabels[] = {" taNormal: ", "taAnyByte: ", "    taEol: ",
-                                        "    taBol: ", "    taSet: ", "  taMult0: ",
-                                        "  taMult1: ", "   taOpti: "};
+  static const char* const kLabels[] = {" taNormal: ", "taAnyByte: ", "    taEol: ", "    taBol: ",
+                                        "    taSet: ", "  taMult0: ", "  taMult1: ", "   taOpti: "};
   auto members = [&](const TGrepToken& t) {
     for (int c = 0; c < 256; ++c)
       if (t.Body[c] == '*') Out << static_cast<char>(c);

@@ -8,14 +8,19 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <utility>
 
 namespace vrx::datastruct {
 
 namespace {
 
-size_t Count(Integer n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+size_t Count(Integer n) {
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 }  // namespace
 
@@ -55,14 +60,18 @@ std::string AbbrevString(const std::string& s, Integer n) {
   return s.substr(0, w - 2) + "..";
 }
 
-std::string MultiChar(char c, Integer n) { return std::string(std::clamp(n, 1, 255), c); }
+std::string MultiChar(char c, Integer n) {
+  return std::string(std::clamp(n, 1, 255), c);
+}
 
 std::string EnsureTrailingChar(char c, const std::string& s) {
   if (s.empty() || s.back() == c) return s;
   return s + c;
 }
 
-std::string EnsureTrailingBkSlash(const std::string& s) { return EnsureTrailingChar('\\', s); }
+std::string EnsureTrailingBkSlash(const std::string& s) {
+  return EnsureTrailingChar('\\', s);
+}
 
 // ---- searching and replacing ----------------------------------------------
 
@@ -187,18 +196,17 @@ namespace {
 
 // Unicode code points of code page 437, bytes 0x80..0xFF.
 constexpr std::array<char16_t, 128> kCp437High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 // Unicode code points of Windows-1252, bytes 0x80..0x9F (0 = unassigned);
 // 0xA0..0xFF equal their code points.
@@ -213,76 +221,28 @@ char16_t Cp1252ToUnicode(unsigned b) {
 }
 
 // The nearest plain character for code points a code page lacks.
+constexpr std::pair<char16_t, char> kBestFit[] = {
+    {0x2502, '|'}, {0x2551, '|'},  {0x2500, '-'},  {0x2550, '-'},  {0x2591, '#'}, {0x2592, '#'},
+    {0x2593, '#'}, {0x2588, '#'},  {0x2584, '#'},  {0x258C, '#'},  {0x2590, '#'}, {0x2580, '#'},
+    {0x25A0, '#'}, {0x03B1, 'a'},  {0x0393, 'G'},  {0x03C0, 'p'},  {0x03A3, 'S'}, {0x03C3, 's'},
+    {0x03C4, 't'}, {0x03A6, 'F'},  {0x0398, 'T'},  {0x03A9, 'O'},  {0x03B4, 'd'}, {0x221E, '8'},
+    {0x03C6, 'f'}, {0x03B5, 'e'},  {0x2229, 'n'},  {0x2261, '='},  {0x2265, '>'}, {0x2264, '<'},
+    {0x2320, '('}, {0x2321, ')'},  {0x2248, '~'},  {0x221A, 'v'},  {0x207F, 'n'}, {0x20A7, 'P'},
+    {0x20AC, 'E'}, {0x201A, ','},  {0x201E, '"'},  {0x201C, '"'},  {0x201D, '"'}, {0x00A8, '"'},
+    {0x2026, '.'}, {0x2020, '+'},  {0x2021, '+'},  {0x02C6, '^'},  {0x2030, '%'}, {0x2039, '<'},
+    {0x203A, '>'}, {0x2018, '\''}, {0x2019, '\''}, {0x00B4, '\''}, {0x2013, '-'}, {0x2014, '-'},
+    {0x00AF, '-'}, {0x00AD, '-'},  {0x02DC, '~'},  {0x2122, 'T'},  {0x00A6, '|'}, {0x00A9, 'c'},
+    {0x00AE, 'r'}, {0x00B3, '3'},  {0x00B9, '1'},  {0x00B8, ','},  {0x00D7, 'x'}, {0x0160, 'S'},
+    {0x0161, 's'}, {0x017D, 'Z'},  {0x017E, 'z'},  {0x0152, 'O'},  {0x0153, 'o'}, {0x0178, 'Y'},
+    {0x00DD, 'Y'}, {0x00FD, 'y'},  {0x00C0, 'A'},  {0x00C1, 'A'},  {0x00C2, 'A'}, {0x00C3, 'A'},
+    {0x00C8, 'E'}, {0x00CA, 'E'},  {0x00CB, 'E'},  {0x00CC, 'I'},  {0x00CD, 'I'}, {0x00CE, 'I'},
+    {0x00CF, 'I'}, {0x00D0, 'D'},  {0x00D2, 'O'},  {0x00D3, 'O'},  {0x00D4, 'O'}, {0x00D5, 'O'},
+    {0x00D8, 'O'}, {0x00D9, 'U'},  {0x00DA, 'U'},  {0x00DB, 'U'},  {0x00DE, 'p'}, {0x00FE, 'p'},
+    {0x00E3, 'a'}, {0x00F0, 'd'},  {0x00F5, 'o'},  {0x00F8, 'o'}};
+
 char BestFit(char16_t u) {
-  switch (u) {
-    case 0x2502: case 0x2551: return '|';
-    case 0x2500: case 0x2550: return '-';
-    case 0x2591: case 0x2592: case 0x2593: case 0x2588: case 0x2584: case 0x258C:
-    case 0x2590: case 0x2580: case 0x25A0: return '#';
-    case 0x03B1: return 'a';
-    case 0x0393: return 'G';
-    case 0x03C0: return 'p';
-    case 0x03A3: return 'S';
-    case 0x03C3: return 's';
-    case 0x03C4: return 't';
-    case 0x03A6: return 'F';
-    case 0x0398: return 'T';
-    case 0x03A9: return 'O';
-    case 0x03B4: return 'd';
-    case 0x221E: return '8';
-    case 0x03C6: return 'f';
-    case 0x03B5: return 'e';
-    case 0x2229: return 'n';
-    case 0x2261: return '=';
-    case 0x2265: return '>';
-    case 0x2264: return '<';
-    case 0x2320: return '(';
-    case 0x2321: return ')';
-    case 0x2248: return '~';
-    case 0x221A: return 'v';
-    case 0x207F: return 'n';
-    case 0x20A7: return 'P';
-    case 0x20AC: return 'E';
-    case 0x201A: return ',';
-    case 0x201E: case 0x201C: case 0x201D: case 0x00A8: return '"';
-    case 0x2026: return '.';
-    case 0x2020: case 0x2021: return '+';
-    case 0x02C6: return '^';
-    case 0x2030: return '%';
-    case 0x2039: return '<';
-    case 0x203A: return '>';
-    case 0x2018: case 0x2019: case 0x00B4: return '\'';
-    case 0x2013: case 0x2014: case 0x00AF: case 0x00AD: return '-';
-    case 0x02DC: return '~';
-    case 0x2122: return 'T';
-    case 0x00A6: return '|';
-    case 0x00A9: return 'c';
-    case 0x00AE: return 'r';
-    case 0x00B3: return '3';
-    case 0x00B9: return '1';
-    case 0x00B8: return ',';
-    case 0x00D7: return 'x';
-    case 0x0160: return 'S';
-    case 0x0161: return 's';
-    case 0x017D: return 'Z';
-    case 0x017E: return 'z';
-    case 0x0152: return 'O';
-    case 0x0153: return 'o';
-    case 0x0178: case 0x00DD: return 'Y';
-    case 0x00FD: return 'y';
-    case 0x00C0: case 0x00C1: case 0x00C2: case 0x00C3: return 'A';
-    case 0x00C8: case 0x00CA: case 0x00CB: return 'E';
-    case 0x00CC: case 0x00CD: case 0x00CE: case 0x00CF: return 'I';
-    case 0x00D0: return 'D';
-    case 0x00D2: case 0x00D3: case 0x00D4: case 0x00D5: case 0x00D8: return 'O';
-    case 0x00D9: case 0x00DA: case 0x00DB: return 'U';
-    case 0x00DE: case 0x00FE: return 'p';
-    case 0x00E3: return 'a';
-    case 0x00F0: return 'd';
-    case 0x00F5: case 0x00F8: return 'o';
-    default:
-      break;
-  }
+  for (const auto& [from, to] : kBestFit)
+    if (from == u) return to;
   if (u >= 0x2500 && u <= 0x257F) return '+';  // box corners and junctions
   return '?';
 }
@@ -322,8 +282,12 @@ std::string MapBytes(const std::string& s, const std::array<unsigned char, 256>&
 
 }  // namespace
 
-std::string WinAnsiString(const std::string& s) { return MapBytes(s, CodePages().oemToAnsi); }
-std::string OEMString(const std::string& s) { return MapBytes(s, CodePages().ansiToOem); }
+std::string WinAnsiString(const std::string& s) {
+  return MapBytes(s, CodePages().oemToAnsi);
+}
+std::string OEMString(const std::string& s) {
+  return MapBytes(s, CodePages().ansiToOem);
+}
 
 // ---- number text ---------------------------------------------------------------
 
@@ -400,9 +364,8 @@ std::string strff(double x, Integer Width, Integer Decimals) {
 }
 
 std::string FormatData(double x, Integer Width, Integer Decimals) {
-  static constexpr double kUpper[9] = {999999999,  9999999.9,  999999.99,
-                                       99999.999,  9999.9999,  999.99999,
-                                       99.999999,  9.9999999,  0.99999999};
+  static constexpr double kUpper[9] = {999999999, 9999999.9, 999999.99, 99999.999, 9999.9999,
+                                       999.99999, 99.999999, 9.9999999, 0.99999999};
   static constexpr double kLower[9] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
   if (Decimals >= 0 && Decimals <= 8) {
     const double a = std::fabs(x);
@@ -548,9 +511,15 @@ ScrambleTables& Scrambler() {
 
 }  // namespace
 
-void InitScramble(Integer Seed) { BuildScramble(Scrambler(), Seed); }
-std::string Scramble(const std::string& s) { return MapBytes(s, Scrambler().forward); }
-std::string DeScramble(const std::string& s) { return MapBytes(s, Scrambler().inverse); }
+void InitScramble(Integer Seed) {
+  BuildScramble(Scrambler(), Seed);
+}
+std::string Scramble(const std::string& s) {
+  return MapBytes(s, Scrambler().forward);
+}
+std::string DeScramble(const std::string& s) {
+  return MapBytes(s, Scrambler().inverse);
+}
 
 // ---- extraction by commands -------------------------------------------------
 
