@@ -210,6 +210,31 @@ void BM_HostileLateMatch(benchmark::State& state) {
   }
 }
 
+// The same runs, but the missing character does occur, before the runs:
+// nothing short-cuts the search, the whole table is built.
+void BM_HostileRunEarlyB(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  TGrep g;
+  g.SetRegExp("x" + Repeat("a*", 30) + "b");
+  const std::string text = "bx" + std::string(n, 'a');
+  for (auto _ : state) {
+    Integer pos = 0;
+    benchmark::DoNotOptimize(g.MatchString(text, pos));
+  }
+}
+
+// Repeated groups (two-character units) with optional characters between.
+void BM_HostileRepeatedGroups(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  TGrep g;
+  g.SetRegExp("x" + Repeat("(ab)*a?", 20) + "c");
+  const std::string text = "cx" + Repeat("ab", static_cast<int>(n / 2));
+  for (auto _ : state) {
+    Integer pos = 0;
+    benchmark::DoNotOptimize(g.MatchString(text, pos));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,7 +253,10 @@ int main(int argc, char** argv) {
        {benchmark::RegisterBenchmark("hostile/run_a*x30_[b]", BM_HostileRun),
         benchmark::RegisterBenchmark("hostile/optional_groups_x25_[c]", BM_HostileOptionalGroups),
         benchmark::RegisterBenchmark("hostile/any_runs_x30_[x]", BM_HostileAnyRuns),
-        benchmark::RegisterBenchmark("hostile/late_match_a?x50_ab", BM_HostileLateMatch)})
+        benchmark::RegisterBenchmark("hostile/late_match_a?x50_ab", BM_HostileLateMatch),
+        benchmark::RegisterBenchmark("hostile/x_run_a*x30_b_after_b", BM_HostileRunEarlyB),
+        benchmark::RegisterBenchmark("hostile/x_groups_(ab)*a?x20_c_after_c",
+                                     BM_HostileRepeatedGroups)})
     b->Arg(30)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
