@@ -274,6 +274,19 @@ TEST(ExtractFromStream, CommandsMoveDataBetweenStreams) {
   EXPECT_EQ(dst.str(), "Benzene\r\nmass unknown\r\nC6H6HEADERH");
 }
 
+TEST(ExtractFromStream, WorksOnHostMemoryStreamsFromTheirPosition) {
+  TMemoryStream src, dst;
+  const std::string data = "skipme:payload";
+  src.Write(data.data(), static_cast<int64_t>(data.size()));
+  src.SetPosition(7);
+  dst.Write(">", 1);
+  TStringList keys;
+  keys.Add("copy 4");
+  EXPECT_EQ(ExtractFromStream(src, dst, keys), 0);
+  EXPECT_EQ(src.Position(), src.Size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(dst.Memory()), size_t(dst.Size())), ">payl");
+}
+
 TEST(ExtractFromStream, BadLinesAreReportedByNumber) {
   struct Case {
     std::vector<std::string> keys;

@@ -1,5 +1,7 @@
 #include "vrx/datastruct/StringRoutines.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -665,6 +667,23 @@ Integer ExtractFromStream(std::istream& Source, std::ostream& Dest,
   }
   if (!outer.empty()) return static_cast<Integer>(lines + 1);
   return 0;
+}
+
+Integer ExtractFromStream(TMemoryStream& Source, TMemoryStream& Dest, const TStringList& Keys) {
+  int64_t at = Source.Position();
+  int64_t size = Source.Size();
+  std::string bytes;
+  if (at < size)
+    bytes.assign(reinterpret_cast<const char*>(Source.Memory()) + at, size_t(size - at));
+  Source.SetPosition(size);
+  std::istringstream in(bytes);
+  std::ostringstream out;
+  std::vector<std::string> keys;
+  for (int32_t i = 0; i < Keys.Count(); ++i) keys.push_back(Keys.Strings(i));
+  Integer result = ExtractFromStream(in, out, keys);
+  const std::string written = out.str();
+  if (!written.empty()) Dest.Write(written.data(), static_cast<int64_t>(written.size()));
+  return result;
 }
 
 }  // namespace vrx::datastruct

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "vrx/host/Streams.h"
+#include "vrx/host/StringList.h"
+
 namespace vrx::datastruct {
 
 using Integer = int32_t;
@@ -128,5 +131,8 @@ std::string DeScramble(const std::string& s);
 // open. Output written before an error stays in Dest.
 Integer ExtractFromStream(std::istream& Source, std::ostream& Dest,
                           const std::vector<std::string>& Keys);
+// The same on the host's memory streams: Source is read from its position
+// (which moves to its end), Dest is written at its position.
+Integer ExtractFromStream(TMemoryStream& Source, TMemoryStream& Dest, const TStringList& Keys);
 
 }  // namespace vrx::datastruct
