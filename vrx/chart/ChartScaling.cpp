@@ -68,7 +68,7 @@ bool AxisMap(bool log, long double lo, long double hi, long double a, long doubl
 int32_t ToPixel(long double p) {
   if (std::isnan(p)) return -2147483647;
   p = std::clamp(p, -kPixelLimit, kPixelLimit);
-  return static_cast<int32_t>(std::nearbyint(p));
+  return static_cast<int32_t>(std::lrint(p));  // the default rounding: half to even
 }
 
 }  // namespace
