@@ -229,7 +229,16 @@ TEST(ItemList, RemovalFindsTheRecordAndIgnoresOthers) {
   c.RemoveItem(c.GetLastItemLL()->Next());  // the sentinel stays
   EXPECT_EQ(c.GetItemCount(tkMarkAt), 3);
 
-  c.RemoveItem(c.GetFirstItemLL());
+  ChartOnForm other;
+  other.chart->MarkAt(9, 9, 0);
+  c.RemoveItem(other.chart->GetFirstItemLL());  // belongs to another list
+  EXPECT_EQ(other.chart->GetItemCount(tkMarkAt), 1);
+  EXPECT_EQ(c.GetItemCount(tkMarkAt), 3);
+
+  TDrawCan* head = c.GetFirstItemLL();
+  c.RemoveItem(head);
+  c.RemoveItem(head);  // already gone: ignored
+  EXPECT_EQ(c.GetItemCount(tkMarkAt), 2);
   EXPECT_EQ(c.GetFirstItemLL()->x1, 2);
   c.RemoveLastItem();
   EXPECT_EQ(c.GetLastItemLL()->x1, 2);

@@ -218,13 +218,9 @@ int32_t TRIdidi::RemoveItemsByClass(uint8_t cls) {
 // ---- removal ------------------------------------------------------------------
 
 void TRIdidi::RemoveItem(TDrawCan* item) {
-  // Only records of this list are touched; the sentinel is never removed.
-  for (TDrawCan* p = list_->head; p != list_->tail; p = p->Next()) {
-    if (p == item) {
-      list_->Remove(p);
-      break;
-    }
-  }
+  // Only live records of this list are touched (found through the pool's
+  // chunks, not by walking the list); the sentinel is never removed.
+  if (item && item != list_->tail && list_->pool.Holds(item)) list_->Remove(item);
   AdjustCanInfoOfSharedCharts();
 }
 

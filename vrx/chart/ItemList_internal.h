@@ -43,6 +43,8 @@ class ItemPool {
     rec->NextRef = freeRef_;
     freeRef_ = ref;
   }
+  // Whether p is a record handed out by this pool and not given back.
+  bool Holds(const TDrawCan* p) const;
   // Frees every chunk at once.
   void ReleaseAll();
   // Bytes held by the chunks.
@@ -50,9 +52,12 @@ class ItemPool {
 
  private:
   void NewChunk();
-  std::vector<uint32_t> chunks_;  // chunk numbers owned
-  TDrawCan* chunk_ = nullptr;     // the chunk being filled
-  uint32_t chunkBase_ = 0;        // reference of its first slot
+  struct Chunk {
+    uint32_t number, records;
+  };
+  std::vector<Chunk> chunks_;  // owned
+  TDrawCan* chunk_ = nullptr;  // the chunk being filled
+  uint32_t chunkBase_ = 0;     // reference of its first slot
   uint32_t used_ = 0, capacity_ = 0;
   uint32_t freeRef_ = 0;
   size_t reservedBytes_ = 0;

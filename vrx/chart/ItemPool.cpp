@@ -93,7 +93,7 @@ void ItemPool::NewChunk() {
     throw EOutOfMemory();
   }
   try {
-    chunks_.push_back(number);
+    chunks_.push_back({number, records});
   } catch (...) {
     Numbers().Give(number);
     std::free(mem);
@@ -106,10 +106,25 @@ void ItemPool::NewChunk() {
   reservedBytes_ += bytes;
 }
 
+bool ItemPool::Holds(const TDrawCan* p) const {
+  auto at = reinterpret_cast<uintptr_t>(p);
+  for (const Chunk& c : chunks_) {
+    auto base = reinterpret_cast<uintptr_t>(ItemChunkTable[c.number]);
+    if (at < base) continue;
+    uintptr_t offset = at - base;
+    size_t slot = offset / sizeof(TDrawCan);
+    if (offset % sizeof(TDrawCan) != 0 || slot >= c.records) continue;
+    // Slots past the fill mark of the current chunk were never handed out.
+    if (ItemChunkTable[c.number] == chunk_ && slot >= used_) return false;
+    return p->ElemType != tkNone;  // records given back are marked tkNone
+  }
+  return false;
+}
+
 void ItemPool::ReleaseAll() {
-  for (uint32_t n : chunks_) {
-    std::free(ItemChunkTable[n]);
-    Numbers().Give(n);
+  for (const Chunk& c : chunks_) {
+    std::free(ItemChunkTable[c.number]);
+    Numbers().Give(c.number);
   }
   chunks_.clear();
   chunk_ = nullptr;
