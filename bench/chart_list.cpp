@@ -4,7 +4,8 @@
 // memory each item costs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <malloc.h>
+
 #include <memory>
 
 #include "vrx/chart/Chart.h"
@@ -18,13 +19,10 @@ namespace {
 constexpr int64_t kBig = 10'000'000;
 constexpr int64_t kSearch = 1'000'000;
 
-long ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4096;
+// Bytes the C heap has handed out, mapped chunks included.
+double HeapBytes() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
 std::unique_ptr<TRIdidi> MakeChart() {
@@ -47,11 +45,11 @@ void BM_AppendDrawTo(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     c->ClearGraf();
-    long before = ResidentBytes();
+    double before = HeapBytes();
     state.ResumeTiming();
     Fill(*c, kBig);
     state.PauseTiming();
-    bytesPerItem = double(ResidentBytes() - before) / kBig;
+    bytesPerItem = (HeapBytes() - before) / kBig;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kBig);
@@ -59,9 +57,9 @@ void BM_AppendDrawTo(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendDrawTo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same with the records of a previous list still mapped: what a chart
-// that is cleared and rebuilt pays once the pages are in.
-void BM_AppendDrawToWarm(benchmark::State& state) {
+// The same into records that went back to the pool (items removed one by
+// one): no page is new, so this is the cost of the append path itself.
+void BM_AppendDrawToRecycled(benchmark::State& state) {
   auto c = MakeChart();
   for (auto _ : state) {
     state.PauseTiming();
@@ -73,7 +71,7 @@ void BM_AppendDrawToWarm(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBig);
 }
-BENCHMARK(BM_AppendDrawToWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendDrawToRecycled)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Walk(benchmark::State& state) {
   auto c = MakeChart();

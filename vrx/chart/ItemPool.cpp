@@ -1,5 +1,3 @@
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -19,7 +17,6 @@ namespace {
 
 constexpr uint32_t kFirstChunkRecords = 64;
 constexpr uint32_t kMaxChunkRecords = uint32_t{1} << kSlotBits;
-constexpr size_t kHugePage = size_t{2} << 20;
 
 std::atomic<int> failChunks{0};
 
@@ -55,11 +52,11 @@ ChunkNumbers& Numbers() {
   return *numbers;
 }
 
+// Transparent huge pages were tried for the large chunks: faster on a quiet
+// machine, but the kernel's compaction stalled appends for seconds at a time
+// under memory pressure, so chunks use ordinary pages.
 size_t ChunkBytes(uint32_t records) {
-  size_t bytes = size_t{records} * sizeof(TDrawCan);
-  // Large chunks are whole huge pages, so a long list costs few page faults.
-  if (bytes >= kHugePage) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  return bytes;
+  return size_t{records} * sizeof(TDrawCan);
 }
 
 }  // namespace
@@ -76,15 +73,7 @@ void ItemPool::NewChunk() {
     --failChunks;
     throw EOutOfMemory();
   }
-  void* mem;
-  if (bytes >= kHugePage) {
-    mem = std::aligned_alloc(kHugePage, bytes);
-#ifdef MADV_HUGEPAGE
-    if (mem) madvise(mem, bytes, MADV_HUGEPAGE);
-#endif
-  } else {
-    mem = std::malloc(bytes);
-  }
+  void* mem = std::malloc(bytes);
   if (!mem) throw EOutOfMemory();
   auto* chunk = static_cast<TDrawCan*>(mem);
   uint32_t number = Numbers().Take(chunk);
