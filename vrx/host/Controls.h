@@ -121,7 +121,10 @@ class TControl : public TComponent {
 
   TCanvas& Canvas();
   // What the user sees of this control (its own pixels only).
-  TBitmap& Picture() { return *bitmap_; }
+  TBitmap& Picture() {
+    AllocateBitmap();
+    return *bitmap_;
+  }
 
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
