@@ -1,10 +1,14 @@
 // The canvas devices on Qt: a painter for curves, text and images on any
 // paint device, exact integer code for lines and rectangles on raster
 // images, and the metafile recorder with its replay.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -600,6 +604,12 @@ void EnsureQtApplication() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless sessions often have no runtime folder; give Qt a private one.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    QByteArray dir =
+        QDir::tempPath().toLocal8Bit() + "/vrx-runtime-" + QByteArray::number(getuid());
+    if (mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", dir);
+  }
   static int argc = 1;
   static char name[] = "vrx";
   static char* argv[] = {name, nullptr};
