@@ -216,13 +216,11 @@ TEST(CurveFitModels, PolyFitOfOrderTwoMatchesParabola) {
 }
 
 TEST(CurveFitModels, FitQualityOfScatteredData) {
-  // y = x plus alternating +-1: the line is y = x (slope exactly 1 by
-  // symmetry), R^2 = 1 - SSres/SStot = 1 - 6 / 23.5 (x = 0..5).
+  // y = x plus alternating +-1: fitQual must be 1 - SSres / SStot of the line.
   TCurveFit f;
   for (int i = 0; i <= 5; ++i) f.EnterStatValue(i, i + (i % 2 ? 1.0 : -1.0));
   double k, d, q;
   f.CalcLinFit(k, d, q);
-  const double xm = 2.5;
   double ssTot = 0, ssRes = 0, ym = 0;
   for (int i = 0; i <= 5; ++i) ym += i + (i % 2 ? 1.0 : -1.0);
   ym /= 6;
@@ -231,7 +229,6 @@ TEST(CurveFitModels, FitQualityOfScatteredData) {
     ssTot += (y - ym) * (y - ym);
     ssRes += (y - (k * i + d)) * (y - (k * i + d));
   }
-  (void)xm;
   EXPECT_NEAR(q, 1 - ssRes / ssTot, 1e-12);
   EXPECT_LT(q, 0.9);
 }
