@@ -233,6 +233,33 @@ TEST(CurveFitModels, FitQualityOfScatteredData) {
   EXPECT_LT(q, 0.9);
 }
 
+// A fitted quantity that does not vary leaves nothing to explain: fitQual 1.
+TEST(CurveFitModels, ConstantDataFitsWithQualityOne) {
+  TCurveFit f;
+  Enter(f, {{0.5, 3}, {1, 3}, {2, 3}, {4, 3}});
+  double a, b, c, q;
+  f.CalcLinFit(a, b, q);
+  EXPECT_NEAR(a, 0, 1e-12);
+  EXPECT_NEAR(b, 3, 1e-12);
+  EXPECT_EQ(q, 1);
+  f.CalcParabolFit(a, b, c, q);
+  EXPECT_NEAR(a, 3, 1e-12);
+  EXPECT_EQ(q, 1);
+  f.CalcReciLinFit(a, b, q);
+  EXPECT_NEAR(a, 1.0 / 3, 1e-12);
+  EXPECT_EQ(q, 1);
+  f.CalcHyperbolFit(a, b, q);
+  EXPECT_NEAR(a, 3, 1e-12);
+  EXPECT_EQ(q, 1);
+  f.CalcLogFit(a, b, q);
+  EXPECT_NEAR(a, 3, 1e-12);
+  EXPECT_EQ(q, 1);
+  double p[2];
+  ASSERT_TRUE(f.CalcPolyFit(1, p, q));
+  EXPECT_NEAR(p[0], 3, 1e-12);
+  EXPECT_EQ(q, 1);
+}
+
 // Pairs outside a model's domain (x <= 0 for ln x, y <= 0 for ln y) stay out
 // of that fit altogether, counts and sums alike.
 TEST(CurveFitModels, PairsOutsideTheDomainDoNotSkewLogAndGauss) {
