@@ -226,6 +226,7 @@ class TCustomGrid : public TCustomControl {
 
  private:
   void Layout(detail::GridLayout& g);
+  void FillScrollBars(detail::GridLayout& g);
   bool AxisPos(bool horz, int32_t index, int32_t& start, int32_t& end);
   int32_t AxisIndexAt(bool horz, int32_t p);
   int32_t MaxTopLeft(bool horz);

@@ -231,8 +231,8 @@ class TCustomComboBox : public TWinControl {
   virtual void DrawItem(int32_t Index, TRect Rect, TOwnerDrawState State);
   // The user picked another item: Click, then Change.
   virtual void Change();
-  // Fires OnClick only for a selection by the user, not for every mouse click.
-  void Click() override;
+  // Click runs when the user picks an item, not for every mouse click.
+  bool ClicksOnMouseUp() const override { return false; }
   virtual void DropDown();
   virtual void CloseUp();
 
@@ -261,7 +261,7 @@ class TCustomComboBox : public TWinControl {
   TCanvas* drawCanvas_ = nullptr;
   TComboBoxStyle style_ = csDropDownList;
   int32_t itemIndex_ = -1, itemHeight_ = 16, dropDownCount_ = 8, topIndex_ = 0, hot_ = -1;
-  bool dropped_ = false, userClick_ = false, trackingPress_ = false;
+  bool dropped_ = false, trackingPress_ = false;
 };
 
 class TComboBox : public TCustomComboBox {

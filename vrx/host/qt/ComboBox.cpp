@@ -263,19 +263,8 @@ void TCustomComboBox::UserSelect(int32_t index) {
   if (index == itemIndex_) return;
   itemIndex_ = index;
   Invalidate();
-  userClick_ = true;
-  try {
-    Click();
-  } catch (...) {
-    userClick_ = false;
-    throw;
-  }
-  userClick_ = false;
+  Click();
   Change();
-}
-
-void TCustomComboBox::Click() {
-  if (userClick_) TControl::Click();
 }
 
 void TCustomComboBox::Change() {

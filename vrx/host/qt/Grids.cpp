@@ -621,14 +621,7 @@ void TCustomGrid::Paint() {
   clipTo(whole);
   reset();
   // scroll bars, the square between them, the border
-  g.vbar.Min = fixedRows_;
-  g.vbar.Max = MaxTopLeft(false);
-  g.vbar.Pos = topRow_;
-  g.vbar.Page = std::max(1, VisibleRowCount());
-  g.hbar.Min = fixedCols_;
-  g.hbar.Max = MaxTopLeft(true);
-  g.hbar.Pos = leftCol_;
-  g.hbar.Page = std::max(1, VisibleColCount());
+  FillScrollBars(g);
   auto pressed = [&](bool vertical) {
     return state_ == gsScrolling && scrollVertical_ == vertical ? ScrollBar::Part(scrollPart_)
                                                                 : ScrollBar::None;
@@ -956,14 +949,22 @@ int32_t TCustomGrid::SizingIndexAt(bool horz, int32_t X, int32_t Y) {
   return found;
 }
 
+void TCustomGrid::FillScrollBars(GridLayout& g) {
+  g.vbar.Min = fixedRows_;
+  g.vbar.Max = MaxTopLeft(false);
+  g.vbar.Pos = topRow_;
+  g.vbar.Page = std::max(1, VisibleRowCount());
+  g.hbar.Min = fixedCols_;
+  g.hbar.Max = MaxTopLeft(true);
+  g.hbar.Pos = leftCol_;
+  g.hbar.Page = std::max(1, VisibleColCount());
+}
+
 void TCustomGrid::ScrollBarPress(bool vertical, int32_t part, int32_t X, int32_t Y) {
   GridLayout g;
   Layout(g);
+  FillScrollBars(g);
   ScrollBar& bar = vertical ? g.vbar : g.hbar;
-  bar.Min = vertical ? fixedRows_ : fixedCols_;
-  bar.Max = MaxTopLeft(!vertical);
-  bar.Pos = vertical ? topRow_ : leftCol_;
-  bar.Page = std::max(1, vertical ? VisibleRowCount() : VisibleColCount());
   int32_t pos = bar.Pos;
   switch (part) {
     case ScrollBar::LineUp: --pos; break;
@@ -987,6 +988,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
   if (Button == mbLeft) {
     GridLayout g;
     Layout(g);
+    FillScrollBars(g);
     if (auto p = g.vbar.HitTest({X, Y}); p != ScrollBar::None) {
       ScrollBarPress(true, p, X, Y);
     } else if (auto q = g.hbar.HitTest({X, Y}); q != ScrollBar::None) {
@@ -1034,10 +1036,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
       break;
     case gsScrolling:
       if (scrollPart_ == ScrollBar::Thumb) {
+        FillScrollBars(g);
         ScrollBar& bar = scrollVertical_ ? g.vbar : g.hbar;
-        bar.Min = scrollVertical_ ? fixedRows_ : fixedCols_;
-        bar.Max = MaxTopLeft(!scrollVertical_);
-        bar.Page = std::max(1, scrollVertical_ ? VisibleRowCount() : VisibleColCount());
         int32_t pos = bar.PosForThumbStart((scrollVertical_ ? Y : X) - scrollGrab_);
         if (scrollVertical_)
           SetTopRow(pos);
