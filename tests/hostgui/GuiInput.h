@@ -7,7 +7,9 @@
 
 namespace vrx::testinput {
 
-inline void Post(TControl* target, TInputEvent e) { Application().PostInput(target, e); }
+inline void Post(TControl* target, TInputEvent e) {
+  Application().PostInput(target, e);
+}
 
 inline TInputEvent Mouse(TInputEvent::Kind kind, int32_t x, int32_t y, TShiftState shift = {},
                          TMouseButton b = mbLeft) {

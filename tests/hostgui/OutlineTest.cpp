@@ -24,8 +24,8 @@ TEST(Outline, ItemsAreNumberedInTreeOrderAndKnowTheirPaths) {
   ASSERT_EQ(o.ItemCount(), 7);
   std::vector<std::string> order;
   for (int32_t i = 1; i <= o.ItemCount(); ++i) order.push_back(o.Items(i).Text());
-  EXPECT_EQ(order, (std::vector<std::string>{"c:", "windows", "system", "drivers", "temp",
-                                             "users", "d:"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"c:", "windows", "system", "drivers", "temp", "users",
+                                             "d:"}));
   TOutlineNode& drivers = o.Items(4);
   EXPECT_EQ(drivers.FullPath(), "c:\\windows\\drivers");
   EXPECT_EQ(drivers.Level(), 3);

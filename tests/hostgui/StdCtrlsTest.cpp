@@ -298,9 +298,9 @@ TEST(ComboBox, KeysSelectAndOpenTheListWithEventsInOrder) {
   Key(f.form, VK_DOWN);  // already last: nothing
   Type(f.form, "p");     // type-ahead cycles through the items starting with p
   EXPECT_EQ(cb.Text(), "pear");
-  EXPECT_EQ(log, (std::vector<std::string>{"click apple", "change apple", "click cherry",
-                                           "change cherry", "click plum", "change plum",
-                                           "click pear", "change pear"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"click apple", "change apple", "click cherry", "change cherry",
+                                     "click plum", "change plum", "click pear", "change pear"}));
   log.clear();
   Key(f.form, VK_DOWN, {ssAlt});
   EXPECT_TRUE(cb.DroppedDown());

@@ -179,8 +179,8 @@ enum TOwnerDrawStateItem {
   odComboBoxEdit
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
-using TDrawItemEvent = std::function<void(TObject* Control, int32_t Index, TRect Rect,
-                                          TOwnerDrawState State)>;
+using TDrawItemEvent =
+    std::function<void(TObject* Control, int32_t Index, TRect Rect, TOwnerDrawState State)>;
 
 class TCustomComboBox;
 namespace detail {

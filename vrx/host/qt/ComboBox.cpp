@@ -69,11 +69,21 @@ class ComboDropList : public TCustomControl {
     auto part = bar.HitTest({X, Y});
     drag.part = part;
     switch (part) {
-      case ScrollBar::LineUp: box_->ScrollListTo(box_->topIndex_ - 1); break;
-      case ScrollBar::LineDown: box_->ScrollListTo(box_->topIndex_ + 1); break;
-      case ScrollBar::PageUp: box_->ScrollListTo(box_->topIndex_ - bar.Page); break;
-      case ScrollBar::PageDown: box_->ScrollListTo(box_->topIndex_ + bar.Page); break;
-      case ScrollBar::Thumb: drag.grab = Y - bar.ThumbStart(); break;
+      case ScrollBar::LineUp:
+        box_->ScrollListTo(box_->topIndex_ - 1);
+        break;
+      case ScrollBar::LineDown:
+        box_->ScrollListTo(box_->topIndex_ + 1);
+        break;
+      case ScrollBar::PageUp:
+        box_->ScrollListTo(box_->topIndex_ - bar.Page);
+        break;
+      case ScrollBar::PageDown:
+        box_->ScrollListTo(box_->topIndex_ + bar.Page);
+        break;
+      case ScrollBar::Thumb:
+        drag.grab = Y - bar.ThumbStart();
+        break;
       case ScrollBar::None: {
         int32_t i = ItemAt(Y);
         if (i >= 0) box_->SetHot(i);
@@ -271,8 +281,7 @@ void TCustomComboBox::Change() {
   if (OnChange) OnChange(this);
 }
 
-void TCustomComboBox::DrawEntry(TCanvas& c, int32_t index, const TRect& r,
-                                TOwnerDrawState state) {
+void TCustomComboBox::DrawEntry(TCanvas& c, int32_t index, const TRect& r, TOwnerDrawState state) {
   c.Font().Assign(Font());
   bool selected = state.Contains(odSelected);
   c.Brush().SetStyle(bsSolid);
@@ -349,13 +358,25 @@ void TCustomComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   int32_t next = cur;
   switch (Key) {
     case VK_UP:
-    case VK_LEFT: next = cur < 0 ? 0 : cur - 1; break;
+    case VK_LEFT:
+      next = cur < 0 ? 0 : cur - 1;
+      break;
     case VK_DOWN:
-    case VK_RIGHT: next = cur + 1; break;
-    case VK_PRIOR: next = cur - page; break;
-    case VK_NEXT: next = cur < 0 ? page : cur + page; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = n - 1; break;
+    case VK_RIGHT:
+      next = cur + 1;
+      break;
+    case VK_PRIOR:
+      next = cur - page;
+      break;
+    case VK_NEXT:
+      next = cur < 0 ? page : cur + page;
+      break;
+    case VK_HOME:
+      next = 0;
+      break;
+    case VK_END:
+      next = n - 1;
+      break;
     case VK_RETURN:
       if (!dropped_) return;
       SetDroppedDown(false);
@@ -367,7 +388,8 @@ void TCustomComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
       SetDroppedDown(false);
       Key = 0;
       return;
-    default: return;
+    default:
+      return;
   }
   Key = 0;
   if (n == 0) return;

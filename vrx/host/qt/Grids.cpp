@@ -21,7 +21,9 @@ using detail::GridLayout;
 using detail::ScrollBar;
 
 namespace {
-int32_t Span(int32_t size, int32_t line) { return size > 0 ? size + line : 0; }
+int32_t Span(int32_t size, int32_t line) {
+  return size > 0 ? size + line : 0;
+}
 }  // namespace
 
 // ---- TInplaceEdit -------------------------------------------------------------
@@ -60,13 +62,22 @@ void TCustomGrid::EditorKeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-    case VK_ESCAPE: forward = true; break;
-    case VK_TAB: forward = !Shift.Contains(ssAlt); break;
+    case VK_ESCAPE:
+      forward = true;
+      break;
+    case VK_TAB:
+      forward = !Shift.Contains(ssAlt);
+      break;
     case VK_LEFT:
-    case VK_HOME: forward = edgeMoves && (ctrl || atLeft || all); break;
+    case VK_HOME:
+      forward = edgeMoves && (ctrl || atLeft || all);
+      break;
     case VK_RIGHT:
-    case VK_END: forward = edgeMoves && (ctrl || atRight || all); break;
-    default: break;
+    case VK_END:
+      forward = edgeMoves && (ctrl || atRight || all);
+      break;
+    default:
+      break;
   }
   if (forward) {
     KeyDown(Key, Shift);
@@ -100,7 +111,9 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 320, 120);
 }
 
-TCustomGrid::~TCustomGrid() { editor_.reset(); }
+TCustomGrid::~TCustomGrid() {
+  editor_.reset();
+}
 
 void TCustomGrid::SetColCount(int32_t Value) {
   Value = std::max(Value, 1);
@@ -268,8 +281,10 @@ void TCustomGrid::SetDefaultDrawing(bool Value) {
 void TCustomGrid::Layout(GridLayout& g) {
   int32_t b = borderStyle_ == bsSingle ? 2 : 0;
   g.inner = {b, b, std::max(b, Width() - b), std::max(b, Height() - b)};
-  int32_t lwH = options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
-  int32_t lwV = options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
+  int32_t lwH =
+      options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
+  int32_t lwV =
+      options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
   int64_t fixedW = 0, scrollW = 0, fixedH = 0, scrollH = 0;
   for (int32_t i = 0; i < ColCount(); ++i)
     (i < fixedCols_ ? fixedW : scrollW) += Span(colWidths_[static_cast<size_t>(i)], lwH);
@@ -303,8 +318,11 @@ int32_t TCustomGrid::MaxTopLeft(bool horz) {
   const auto& sizes = horz ? colWidths_ : rowHeights_;
   int32_t fixed = horz ? fixedCols_ : fixedRows_;
   int32_t n = static_cast<int32_t>(sizes.size());
-  int32_t lw = horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0)
-                    : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0);
+  int32_t lw =
+      horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_
+                                                                                  : 0)
+           : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_
+                                                                                  : 0);
   int64_t avail = horz ? g.area.Width() : g.area.Height();
   for (int32_t i = 0; i < fixed; ++i) avail -= Span(sizes[static_cast<size_t>(i)], lw);
   int32_t top = n - 1;
@@ -335,8 +353,11 @@ bool TCustomGrid::AxisPos(bool horz, int32_t index, int32_t& start, int32_t& end
   int32_t fixed = horz ? fixedCols_ : fixedRows_;
   int32_t first = horz ? leftCol_ : topRow_;
   int32_t n = static_cast<int32_t>(sizes.size());
-  int32_t lw = horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0)
-                    : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0);
+  int32_t lw =
+      horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_
+                                                                                  : 0)
+           : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_
+                                                                                  : 0);
   int32_t areaStart = horz ? g.area.Left : g.area.Top;
   int32_t areaEnd = horz ? g.area.Right : g.area.Bottom;
   if (index < 0 || index >= n) return false;
@@ -362,8 +383,11 @@ int32_t TCustomGrid::AxisIndexAt(bool horz, int32_t p) {
   int32_t fixed = horz ? fixedCols_ : fixedRows_;
   int32_t first = horz ? leftCol_ : topRow_;
   int32_t n = static_cast<int32_t>(sizes.size());
-  int32_t lw = horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0)
-                    : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0);
+  int32_t lw =
+      horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_
+                                                                                  : 0)
+           : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_
+                                                                                  : 0);
   int32_t areaStart = horz ? g.area.Left : g.area.Top;
   int32_t areaEnd = horz ? g.area.Right : g.area.Bottom;
   if (p < areaStart || p >= areaEnd) return -1;
@@ -428,7 +452,8 @@ int32_t TCustomGrid::VisibleRowCount() {
 int32_t TCustomGrid::GridWidth() {
   GridLayout g;
   Layout(g);
-  int32_t lw = options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
+  int32_t lw =
+      options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
   int32_t right = g.area.Left, s, e;
   for (int32_t i = ColCount() - 1; i >= 0; --i) {
     if (AxisPos(true, i, s, e)) {
@@ -442,7 +467,8 @@ int32_t TCustomGrid::GridWidth() {
 int32_t TCustomGrid::GridHeight() {
   GridLayout g;
   Layout(g);
-  int32_t lw = options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
+  int32_t lw =
+      options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
   int32_t bottom = g.area.Top, s, e;
   for (int32_t i = RowCount() - 1; i >= 0; --i) {
     if (AxisPos(false, i, s, e)) {
@@ -466,8 +492,12 @@ void TCustomGrid::SetTopLeft(int32_t ALeft, int32_t ATop) {
   TopLeftChanged();
 }
 
-void TCustomGrid::SetTopRow(int32_t Value) { SetTopLeft(leftCol_, Value); }
-void TCustomGrid::SetLeftCol(int32_t Value) { SetTopLeft(Value, topRow_); }
+void TCustomGrid::SetTopRow(int32_t Value) {
+  SetTopLeft(leftCol_, Value);
+}
+void TCustomGrid::SetLeftCol(int32_t Value) {
+  SetTopLeft(Value, topRow_);
+}
 
 void TCustomGrid::TopLeftChanged() {
   if (OnTopLeftChanged) OnTopLeftChanged(this);
@@ -521,8 +551,12 @@ void TCustomGrid::SetSelection(const TGridRect& Value) {
   if (editorShown_) ShowEditor();
 }
 
-void TCustomGrid::SetCol(int32_t Value) { FocusCell(Value, current_.Y, true); }
-void TCustomGrid::SetRow(int32_t Value) { FocusCell(current_.X, Value, true); }
+void TCustomGrid::SetCol(int32_t Value) {
+  FocusCell(Value, current_.Y, true);
+}
+void TCustomGrid::SetRow(int32_t Value) {
+  FocusCell(current_.X, Value, true);
+}
 
 void TCustomGrid::FocusCell(int32_t ACol, int32_t ARow, bool MoveAnchor) {
   if (ACol < fixedCols_ || ACol >= ColCount() || ARow < fixedRows_ || ARow >= RowCount()) return;
@@ -548,7 +582,9 @@ void TCustomGrid::SelectionChanged(const TGridRect& oldSel) {
   Invalidate();
 }
 
-bool TCustomGrid::SelectCell(int32_t, int32_t) { return true; }
+bool TCustomGrid::SelectCell(int32_t, int32_t) {
+  return true;
+}
 
 // ---- repainting ---------------------------------------------------------------
 
@@ -641,8 +677,10 @@ void TCustomGrid::Paint() {
 }
 
 void TCustomGrid::PaintCells(TCanvas& c, const GridLayout& g) {
-  int32_t lwH = options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
-  int32_t lwV = options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
+  int32_t lwH =
+      options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
+  int32_t lwV =
+      options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
   std::vector<int32_t> cols, rows;
   std::vector<int32_t> xs, ys;
   {
@@ -740,7 +778,9 @@ void TCustomGrid::PaintCells(TCanvas& c, const GridLayout& g) {
 
 // ---- editing ------------------------------------------------------------------
 
-std::string TCustomGrid::GetEditText(int32_t, int32_t) { return {}; }
+std::string TCustomGrid::GetEditText(int32_t, int32_t) {
+  return {};
+}
 void TCustomGrid::SetEditText(int32_t, int32_t, const std::string&) {}
 
 bool TCustomGrid::CanEditShow() {
@@ -748,9 +788,13 @@ bool TCustomGrid::CanEditShow() {
          current_.X >= fixedCols_ && current_.Y >= fixedRows_;
 }
 
-TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
+TInplaceEdit* TCustomGrid::CreateEditor() {
+  return new TInplaceEdit(this);
+}
 
-bool TCustomGrid::EditorMode() const { return editorShown_; }
+bool TCustomGrid::EditorMode() const {
+  return editorShown_;
+}
 
 void TCustomGrid::SetEditorMode(bool Value) {
   if (Value)
@@ -819,8 +863,12 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   int32_t page = std::max(1, VisibleRowCount());
   bool extend = shift && options_.Contains(goRangeSelect);
   switch (Key) {
-    case VK_UP: --r; break;
-    case VK_DOWN: ++r; break;
+    case VK_UP:
+      --r;
+      break;
+    case VK_DOWN:
+      ++r;
+      break;
     case VK_LEFT:
       if (rowSelect) {
         SetLeftCol(leftCol_ - 1);
@@ -883,7 +931,8 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
           HideEditor();
       }
       return;
-    default: return;
+    default:
+      return;
   }
   c = std::clamp(c, fixedCols_, ColCount() - 1);
   r = std::clamp(r, fixedRows_, RowCount() - 1);
@@ -967,12 +1016,23 @@ void TCustomGrid::ScrollBarPress(bool vertical, int32_t part, int32_t X, int32_t
   ScrollBar& bar = vertical ? g.vbar : g.hbar;
   int32_t pos = bar.Pos;
   switch (part) {
-    case ScrollBar::LineUp: --pos; break;
-    case ScrollBar::LineDown: ++pos; break;
-    case ScrollBar::PageUp: pos -= bar.Page; break;
-    case ScrollBar::PageDown: pos += bar.Page; break;
-    case ScrollBar::Thumb: scrollGrab_ = (vertical ? Y : X) - bar.ThumbStart(); break;
-    default: return;
+    case ScrollBar::LineUp:
+      --pos;
+      break;
+    case ScrollBar::LineDown:
+      ++pos;
+      break;
+    case ScrollBar::PageUp:
+      pos -= bar.Page;
+      break;
+    case ScrollBar::PageDown:
+      pos += bar.Page;
+      break;
+    case ScrollBar::Thumb:
+      scrollGrab_ = (vertical ? Y : X) - bar.ThumbStart();
+      break;
+    default:
+      return;
   }
   state_ = gsScrolling;
   scrollVertical_ = vertical;

@@ -43,7 +43,9 @@ void TOutlineNode::SetExpanded(bool Value) {
     outline_->Collapse(Index());
 }
 
-void TOutlineNode::FullExpand() { outline_->FullExpandNode(this); }
+void TOutlineNode::FullExpand() {
+  outline_->FullExpandNode(this);
+}
 
 int32_t TOutlineNode::Index() const {
   outline_->Reindex();
@@ -205,7 +207,9 @@ void TCustomOutline::Clear() {
   Structure();
 }
 
-void TCustomOutline::BeginUpdate() { ++updateCount_; }
+void TCustomOutline::BeginUpdate() {
+  ++updateCount_;
+}
 
 void TCustomOutline::EndUpdate() {
   if (updateCount_ == 0) return;
@@ -258,8 +262,9 @@ int32_t TCustomOutline::RowOf(TOutlineNode* n) {
 
 TOutlineNode* TCustomOutline::VisibleNode(int32_t row) {
   if (pendingSync_ && updateCount_ == 0) SyncRows();
-  return row >= 0 && row < static_cast<int32_t>(visible_.size()) ? visible_[static_cast<size_t>(row)]
-                                                                 : nullptr;
+  return row >= 0 && row < static_cast<int32_t>(visible_.size())
+             ? visible_[static_cast<size_t>(row)]
+             : nullptr;
 }
 
 // ---- expansion ----------------------------------------------------------------
@@ -325,7 +330,9 @@ void TCustomOutline::Toggle(TOutlineNode* n) {
 
 // ---- selection ------------------------------------------------------------------
 
-int32_t TCustomOutline::SelectedItem() { return selected_ ? selected_->Index() : 0; }
+int32_t TCustomOutline::SelectedItem() {
+  return selected_ ? selected_->Index() : 0;
+}
 
 void TCustomOutline::SetSelectedItem(int32_t Value) {
   if (Value == 0) {
@@ -442,8 +449,8 @@ void TCustomOutline::MakeDefaultPictures() {
 
 int32_t TCustomOutline::Indent() const {
   bool pm = style_ == osPlusMinusText || style_ == osPlusMinusPictureText;
-  bool pic = style_ == osPictureText || style_ == osPlusMinusPictureText ||
-             style_ == osTreePictureText;
+  bool pic =
+      style_ == osPictureText || style_ == osPlusMinusPictureText || style_ == osTreePictureText;
   int32_t w = 12;
   if (pm) w = std::max(w, pictures_[0]->Width() + 4);
   if (pic) w = std::max(w, pictures_[3]->Width() + 2);
@@ -451,8 +458,12 @@ int32_t TCustomOutline::Indent() const {
 }
 
 namespace {
-bool IsTree(TOutlineStyle s) { return s == osTreeText || s == osTreePictureText; }
-bool HasPlusMinus(TOutlineStyle s) { return s == osPlusMinusText || s == osPlusMinusPictureText; }
+bool IsTree(TOutlineStyle s) {
+  return s == osTreeText || s == osTreePictureText;
+}
+bool HasPlusMinus(TOutlineStyle s) {
+  return s == osPlusMinusText || s == osPlusMinusPictureText;
+}
 bool HasPicture(TOutlineStyle s) {
   return s == osPictureText || s == osPlusMinusPictureText || s == osTreePictureText;
 }
@@ -569,11 +580,20 @@ void TCustomOutline::KeyPress(char& Key) {
   TControl::KeyPress(Key);
   if (!selected_) return;
   switch (Key) {
-    case '+': selected_->Expand(); break;
-    case '-': selected_->Collapse(); break;
-    case '*': selected_->FullExpand(); break;
-    case '\r': Toggle(selected_); break;
-    default: return;
+    case '+':
+      selected_->Expand();
+      break;
+    case '-':
+      selected_->Collapse();
+      break;
+    case '*':
+      selected_->FullExpand();
+      break;
+    case '\r':
+      Toggle(selected_);
+      break;
+    default:
+      return;
   }
 }
 

@@ -15,7 +15,9 @@ namespace {
 // overrides that keep rejecting each other.
 constexpr int32_t kMaxChangeDepth = 8;
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string NormalizeBreaks(const std::string& s) {
   std::string out;
@@ -73,8 +75,12 @@ void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-int32_t TCustomEdit::SelStart() const { return std::min(anchor_, caret_); }
-int32_t TCustomEdit::SelLength() const { return std::abs(caret_ - anchor_); }
+int32_t TCustomEdit::SelStart() const {
+  return std::min(anchor_, caret_);
+}
+int32_t TCustomEdit::SelLength() const {
+  return std::abs(caret_ - anchor_);
+}
 
 void TCustomEdit::SetSelStart(int32_t Value) {
   int32_t p = std::clamp(Value, 0, GetTextLen());
@@ -96,7 +102,9 @@ std::string TCustomEdit::SelText() const {
   return text_.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
 }
 
-void TCustomEdit::SetSelText(const std::string& Value) { ReplaceSelection(Value, false); }
+void TCustomEdit::SetSelText(const std::string& Value) {
+  ReplaceSelection(Value, false);
+}
 
 void TCustomEdit::SelectAll() {
   anchor_ = 0;
@@ -216,7 +224,9 @@ TCanvas& TCustomEdit::MeasureCanvas() {
   return c;
 }
 
-int32_t TCustomEdit::LineHeight() { return std::max(1, MeasureCanvas().TextHeight("Wg")); }
+int32_t TCustomEdit::LineHeight() {
+  return std::max(1, MeasureCanvas().TextHeight("Wg"));
+}
 
 std::string TCustomEdit::Shown(int32_t start, int32_t length) const {
   if (length <= 0) return {};
@@ -317,8 +327,8 @@ void TCustomEdit::Paint() {
   int32_t s0 = SelStart(), s1 = SelStart() + SelLength();
   TColor textColor = Enabled() ? Font().Color() : clGrayText;
   for (int32_t i = multiLine_ ? topLine_ : 0; i < static_cast<int32_t>(lines.size()); ++i) {
-    int32_t y = multiLine_ ? area.Top + 1 + (i - topLine_) * lh
-                           : area.Top + (area.Height() - lh) / 2;
+    int32_t y =
+        multiLine_ ? area.Top + 1 + (i - topLine_) * lh : area.Top + (area.Height() - lh) / 2;
     if (y >= area.Bottom) break;
     const LineSpan& l = lines[static_cast<size_t>(i)];
     int32_t x0 = area.Left - scrollX_;
@@ -441,11 +451,16 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       break;
     default:
       if (ctrl && !shift) {
-        if (Key == 'A') SelectAll();
-        else if (Key == 'C') CopyToClipboard();
-        else if (Key == 'X') CutToClipboard();
-        else if (Key == 'V') PasteFromClipboard();
-        else return;
+        if (Key == 'A')
+          SelectAll();
+        else if (Key == 'C')
+          CopyToClipboard();
+        else if (Key == 'X')
+          CutToClipboard();
+        else if (Key == 'V')
+          PasteFromClipboard();
+        else
+          return;
         break;
       }
       return;
@@ -538,7 +553,9 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
   lines_->OnChange = [this](TObject*) { LinesChanged(); };
 }
 
-TCustomMemo::~TCustomMemo() { lines_->OnChange = nullptr; }
+TCustomMemo::~TCustomMemo() {
+  lines_->OnChange = nullptr;
+}
 
 void TCustomMemo::LinesChanged() {
   if (syncing_) return;

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "vrx/host/Forms.h"
-#include "vrx/host/qt/WindowHost.h"
 #include "vrx/host/qt/Widgets_internal.h"
+#include "vrx/host/qt/WindowHost.h"
 
 namespace vrx::detail {
 
@@ -117,7 +117,9 @@ void DrawTransparent(TCanvas& c, const TRect& r, TBitmap& bmp) {
   }
 }
 
-void PictureChanged(TControl* c) { FormNeedsUpdate(GetParentForm(c)); }
+void PictureChanged(TControl* c) {
+  FormNeedsUpdate(GetParentForm(c));
+}
 
 // ---- ScrollBar ----------------------------------------------------------------
 
@@ -134,8 +136,12 @@ TRect ScrollBar::ButtonRect(bool first) const {
                : TRect{Bounds.Right - b, Bounds.Top, Bounds.Right, Bounds.Bottom};
 }
 
-int32_t ScrollBar::TrackStart() const { return (Vertical ? Bounds.Top : Bounds.Left) + ButtonSize(); }
-int32_t ScrollBar::TrackLength() const { return std::max(0, Length() - 2 * ButtonSize()); }
+int32_t ScrollBar::TrackStart() const {
+  return (Vertical ? Bounds.Top : Bounds.Left) + ButtonSize();
+}
+int32_t ScrollBar::TrackLength() const {
+  return std::max(0, Length() - 2 * ButtonSize());
+}
 
 int32_t ScrollBar::ThumbLength() const {
   int32_t track = TrackLength();
