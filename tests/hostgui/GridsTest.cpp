@@ -294,6 +294,37 @@ TEST(Grid, InPlaceEditorCommitsThroughSetEditTextAndEscapeRestores) {
   EXPECT_EQ((f.cells[{4, 4}]), "z");
 }
 
+TEST(Grid, AlwaysShownEditorFollowsTheFocusAndPassesEdgeArrowsOn) {
+  GridFixture f;
+  TDrawGrid& g = *f.grid;
+  f.cells[{1, 1}] = "ab";
+  g.SetOptions(g.Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+  auto* other = new TEdit(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(10, 250, 100, 24);
+  other->SetFocus();
+  g.SetFocus();
+  ASSERT_TRUE(g.EditorMode());
+  EXPECT_EQ(f.form.ActiveControl(), g.InplaceEditor());
+  EXPECT_EQ(g.InplaceEditor()->SelText(), "ab");
+  Type(f.form, "xy");
+  Key(f.form, VK_LEFT);  // inside the text the caret moves
+  Key(f.form, VK_RIGHT);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.InplaceEditor()->CaretPos(), 2);
+  Key(f.form, VK_RIGHT);  // at the end of the text the grid moves on
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ((f.cells[{1, 1}]), "xy");
+  Key(f.form, VK_RIGHT);  // a freshly entered cell is all selected: arrows move on
+  EXPECT_EQ(g.Col(), 3);
+  Key(f.form, VK_LEFT);
+  EXPECT_TRUE(g.EditorMode());
+  Type(f.form, "q");
+  other->SetFocus();  // leaving the grid stores the text; the editor stays
+  EXPECT_EQ((f.cells[{2, 1}]), "q");
+  EXPECT_TRUE(g.EditorMode());
+}
+
 TEST(Grid, DrawCellSeesStatesAndInvalidateCellRedrawsOnlyThatCell) {
   GridFixture f;
   TDrawGrid& g = *f.grid;

@@ -1178,7 +1178,11 @@ bool TCustomGrid::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint Mou
 void TCustomGrid::DoEnter() {
   Invalidate();
   TWinControl::DoEnter();
-  if (options_.Contains(goAlwaysShowEditor) && !editorShown_) ShowEditor();
+  if (!options_.Contains(goAlwaysShowEditor)) return;
+  if (!editorShown_)
+    ShowEditor();
+  else if (editor_->Visible())
+    editor_->SetFocus();  // the keys belong to the open editor
 }
 
 void TCustomGrid::DoExit() {
