@@ -27,10 +27,10 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // their own shapes under positive numbers in Screen().
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4,
-                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
-                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
-                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
-                  crHandPoint = -21, crSizeAll = -22;
+                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9,
+                  crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13,
+                  crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
 
 // Virtual key codes of the keys controls react to.
 constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
@@ -41,8 +41,7 @@ constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
                                        int32_t X, int32_t Y)>;
-using TMouseMoveEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta,
                                             TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -50,21 +49,11 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // One unit of input, from a window or posted by a test.
 struct TInputEvent {
-  enum Kind {
-    MouseDown,
-    MouseMove,
-    MouseUp,
-    DblClick,
-    Wheel,
-    MouseLeave,
-    KeyDown,
-    KeyUp,
-    KeyPress
-  };
+  enum Kind { MouseDown, MouseMove, MouseUp, DblClick, Wheel, MouseLeave, KeyDown, KeyUp, KeyPress };
   Kind kind = MouseMove;
   TMouseButton button = mbLeft;
   TShiftState shift;
-  TPoint pos;              // in the target's client coordinates
+  TPoint pos;             // in the target's client coordinates
   int32_t wheelDelta = 0;  // multiples of 120
   uint16_t key = 0;
   char ch = 0;
