@@ -148,6 +148,9 @@ class TControl : public TComponent {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
   virtual void Click();
+  // Whether a left press and release inside the control runs Click; a
+  // combo box says no, as its Click means that an item was picked.
+  virtual bool ClicksOnMouseUp() const { return true; }
   virtual void DblClick();
   virtual void MouseLeave();
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);

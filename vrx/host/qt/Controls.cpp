@@ -162,7 +162,7 @@ void TControl::Dispatch(TInputEvent& e) {
       bool click = e.button == mbLeft && pressed_ && ClientRect().Contains(e.pos);
       if (e.button == mbLeft) pressed_ = false;
       MouseUp(e.button, e.shift, e.pos.X, e.pos.Y);
-      if (click) Click();
+      if (click && ClicksOnMouseUp()) Click();
       if (e.button == mbRight && popupMenu_ && popupMenu_->AutoPopup()) {
         TPoint s = ClientToScreen(e.pos);
         popupMenu_->SetPopupComponent(this);
