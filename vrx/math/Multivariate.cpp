@@ -43,8 +43,9 @@ int32_t CheckSeries(const char* who, const char* what, const TVector* src, int32
   if (last - first < L)
     throw EVRXMath2Error(w + ": specified range for " + what +
                          " is smaller than the length of the polynomial");
-  if (L < 5 || L > 25) throw EVRXMath2Error(w + ": length of polynomial is out of range");
+  // Evenness is reported first: a length of 4 is told to be odd.
   if (L % 2 == 0) throw EVRXMath2Error(w + ": length of polynomial must be odd");
+  if (L < 5 || L > 25) throw EVRXMath2Error(w + ": length of polynomial is out of range");
   return last - first + 1;
 }
 
