@@ -59,6 +59,58 @@ void FillEnds(TVector* dest, int32_t n, int32_t h) {
 }
 
 // ---------------------------------------------------------------------------
+// Plane rotations of two contiguous runs: the inner loops of the Jacobi
+// sweeps and the QR steps of the SVD. Built twice, for generic x86-64 and
+// for AVX2 with FMA, picked once at run time.
+
+#define VRX_JACOBI_ROT_BODY          \
+  for (size_t k = 0; k < n; ++k) {   \
+    const double g = x[k], h = y[k]; \
+    x[k] = g - s * (h + g * tau);    \
+    y[k] = h + s * (g - h * tau);    \
+  }
+#define VRX_PLANE_ROT_BODY           \
+  for (size_t k = 0; k < n; ++k) {   \
+    const double a = x[k], b = y[k]; \
+    x[k] = a * c + b * s;            \
+    y[k] = b * c - a * s;            \
+  }
+
+void JacobiRotGeneric(double* __restrict x, double* __restrict y, size_t n, double s, double tau) {
+  VRX_JACOBI_ROT_BODY
+}
+__attribute__((target("avx2,fma"))) void JacobiRotAvx2(double* __restrict x, double* __restrict y,
+                                                       size_t n, double s, double tau) {
+  VRX_JACOBI_ROT_BODY
+}
+void PlaneRotGeneric(double* __restrict x, double* __restrict y, size_t n, double c, double s) {
+  VRX_PLANE_ROT_BODY
+}
+__attribute__((target("avx2,fma"))) void PlaneRotAvx2(double* __restrict x, double* __restrict y,
+                                                      size_t n, double c, double s) {
+  VRX_PLANE_ROT_BODY
+}
+#undef VRX_JACOBI_ROT_BODY
+#undef VRX_PLANE_ROT_BODY
+
+const bool kAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
+// x := x - s (y + x tau), y := y + s (x - y tau), elementwise from the old values.
+inline void JacobiRot(double* x, double* y, size_t n, double s, double tau) {
+  if (kAvx2)
+    JacobiRotAvx2(x, y, n, s, tau);
+  else
+    JacobiRotGeneric(x, y, n, s, tau);
+}
+// x := x c + y s, y := y c - x s.
+inline void PlaneRot(double* x, double* y, size_t n, double c, double s) {
+  if (kAvx2)
+    PlaneRotAvx2(x, y, n, c, s);
+  else
+    PlaneRotGeneric(x, y, n, c, s);
+}
+
+// ---------------------------------------------------------------------------
 // The eigen result store, one per program.
 
 struct EigenResult {
@@ -140,21 +192,12 @@ bool Jacobi(std::vector<double>& a, int32_t n, EigenResult& out) {
         d[p] -= h;
         d[q] += h;
         const double app = ap[p], aqq = aq[q];
-        for (size_t j = 0; j < N; ++j) {
-          const double gj = ap[j], hj = aq[j];
-          ap[j] = gj - s * (hj + gj * tau);
-          aq[j] = hj + s * (gj - hj * tau);
-        }
+        JacobiRot(ap, aq, N, s, tau);
         ap[p] = app;
         aq[q] = aqq;
         ap[q] = aq[p] = 0;
         for (size_t j = 0; j < N; ++j) a[j * N + q] = aq[j];
-        double* vq = vt + q * N;
-        for (size_t j = 0; j < N; ++j) {
-          const double gj = vp[j], hj = vq[j];
-          vp[j] = gj - s * (hj + gj * tau);
-          vq[j] = hj + s * (gj - hj * tau);
-        }
+        JacobiRot(vp, vt + q * N, N, s, tau);
       }
       for (size_t j = 0; j < N; ++j) a[j * N + p] = ap[j];
     }
@@ -318,11 +361,7 @@ bool Svd(std::vector<double>& at, int64_t m, int64_t n, std::vector<double>& w,
   // matrix norm.
   const double tiny = DBL_EPSILON * anorm;
   auto rotate = [](double* x, double* y, int64_t len, double c, double sn) {
-    for (int64_t k = 0; k < len; ++k) {
-      const double a = x[k], b = y[k];
-      x[k] = a * c + b * sn;
-      y[k] = b * c - a * sn;
-    }
+    PlaneRot(x, y, static_cast<size_t>(len), c, sn);
   };
   for (int64_t k = n - 1; k >= 0; --k) {
     for (int its = 1;; ++its) {
