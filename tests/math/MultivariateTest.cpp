@@ -284,7 +284,9 @@ TEST(CalcPrincComp, FractionsInDecreasingOrder) {
   double sum = 0;
   for (int32_t k = 1; k <= 6; ++k) {
     sum += GetEigenResult(k, 0);
-    if (k > 1) EXPECT_GE(GetEigenResult(k - 1, 0), GetEigenResult(k, 0));
+    if (k > 1) {
+      EXPECT_GE(GetEigenResult(k - 1, 0), GetEigenResult(k, 0));
+    }
     // cov * v_k = lambda_k * total * v_k
     for (int32_t i = 1; i <= 6; ++i) {
       double s = 0;
@@ -418,7 +420,9 @@ TEST(AgglomClustering, MergesWithinGroupsFirstForEveryMethod) {
         if (m <= n - 3) {
           for (int32_t o : members[n + m]) EXPECT_EQ(group(o), group(members[n + m][0])) << m;
         }
-        if (m > 1) EXPECT_GE(levels.GetVal(m), levels.GetVal(m - 1) - 1e-12);
+        if (m > 1) {
+          EXPECT_GE(levels.GetVal(m), levels.GetVal(m - 1) - 1e-12);
+        }
       }
       // Objects take the positions 1..n with every group contiguous; a
       // cluster sits at the mean of its parts.
@@ -490,7 +494,9 @@ void ExpectSvdOf(const TMatrix& a, double tol) {
   ASSERT_EQ(w.NrOfElem(), n);
   for (int32_t j = 1; j <= n; ++j) {
     EXPECT_GE(w.GetVal(j), 0);
-    if (j > 1) EXPECT_GE(w.GetVal(j - 1), w.GetVal(j));
+    if (j > 1) {
+      EXPECT_GE(w.GetVal(j - 1), w.GetVal(j));
+    }
   }
   double worst = 0;
   for (int32_t r = 1; r <= m; ++r)
