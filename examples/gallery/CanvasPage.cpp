@@ -82,8 +82,9 @@ void DrawCanvasDemo(TCanvas& c) {
   }
   c.Pen().SetMode(pmCopy);
   c.Font().SetSize(7);
-  const char* modeNames[] = {"Black", "White", "Nop", "Not", "Copy", "NotCopy", "MrgPN", "MskPN",
-                             "MrgNP", "MskNP", "Merge", "NotMrg", "Mask", "NotMsk", "Xor", "NotXor"};
+  const char* modeNames[] = {"Black", "White",  "Nop",   "Not",   "Copy",  "NotCopy",
+                             "MrgPN", "MskPN",  "MrgNP", "MskNP", "Merge", "NotMrg",
+                             "Mask",  "NotMsk", "Xor",   "NotXor"};
   for (int m = 0; m < 16; ++m) label(12 + m * 38, 302, modeNames[m]);
   c.Font().SetSize(9);
 
@@ -115,8 +116,9 @@ void DrawCanvasDemo(TCanvas& c) {
   c.TextOut(600, 230, "rotated");
   c.Font().SetOrientation(0);
   c.Font().SetSize(9);
-  label(10, 400, "TextWidth(\"Hello\") = " + std::to_string(c.TextWidth("Hello")) +
-                     ", TextHeight = " + std::to_string(c.TextHeight("Hello")));
+  label(10, 400,
+        "TextWidth(\"Hello\") = " + std::to_string(c.TextWidth("Hello")) +
+            ", TextHeight = " + std::to_string(c.TextHeight("Hello")));
   c.TextRect({10, 420, 120, 436}, 10, 420, "TextRect clips this long text at its box");
   c.Brush().SetColor(clBlack);
   c.FrameRect({10, 420, 120, 436});

@@ -12,7 +12,8 @@ std::vector<std::string> g_events;
 
 class Probe : public TComponent {
  public:
-  explicit Probe(TComponent* owner, std::string tag = "") : TComponent(owner), tag_(std::move(tag)) {}
+  explicit Probe(TComponent* owner, std::string tag = "")
+      : TComponent(owner), tag_(std::move(tag)) {}
   ~Probe() override { g_events.push_back("free " + tag_); }
   bool loadingSeenInLoaded = false;
 
@@ -38,7 +39,8 @@ TEST(Component, OwnerFreesOwnedInReverseOrderAndChildLeavesOwner) {
     delete c;  // leaves the owner's list, so it is not freed twice
     EXPECT_EQ(owner.ComponentCount(), 2);
   }
-  EXPECT_EQ(g_events, (std::vector<std::string>{"free c", "free owner", "free b", "free b1", "free a"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"free c", "free owner", "free b", "free b1", "free a"}));
 }
 
 TEST(Component, NamesAreUniquePerOwnerIgnoringCase) {
@@ -92,7 +94,8 @@ TEST(Registry, RegisterComponentsIsQueryableAndCreates) {
   auto made = cls->Create(&owner);
   EXPECT_EQ(owner.ComponentCount(), 1);
   bool listed = false;
-  for (const auto& e : RegisteredComponents()) listed |= e.Page == "VRX" && e.Class.Name == "TTestThing";
+  for (const auto& e : RegisteredComponents())
+    listed |= e.Page == "VRX" && e.Class.Name == "TTestThing";
   EXPECT_TRUE(listed);
   EXPECT_FALSE(FindComponentClass("TNoSuchThing").has_value());
 }

@@ -22,9 +22,9 @@ TEST(Colors, NamesRoundTrip) {
   struct Case {
     TColor color;
     const char* name;
-  } cases[] = {{clBlack, "clBlack"},         {clMaroon, "clMaroon"}, {clWhite, "clWhite"},
-               {clScrollBar, "clScrollBar"}, {clBtnFace, "clBtnFace"},
-               {clBtnHighlight, "clBtnHighlight"}};
+  } cases[] = {{clBlack, "clBlack"},     {clMaroon, "clMaroon"},
+               {clWhite, "clWhite"},     {clScrollBar, "clScrollBar"},
+               {clBtnFace, "clBtnFace"}, {clBtnHighlight, "clBtnHighlight"}};
   for (const Case& c : cases) {
     EXPECT_EQ(ColorToString(c.color), c.name);
     EXPECT_EQ(IdentToColor(c.name), c.color);

@@ -84,7 +84,8 @@ TEST(Input, ModalLoopRunsHeadless) {
   probe->SetBounds(0, 0, 100, 100);
   Application().PostInput(&form, MouseAt(TInputEvent::MouseDown, 10, 10));
   Application().ProcessMessages();
-  for (int x = 20; x <= 40; x += 10) Application().PostInput(&form, MouseAt(TInputEvent::MouseMove, x, 10));
+  for (int x = 20; x <= 40; x += 10)
+    Application().PostInput(&form, MouseAt(TInputEvent::MouseMove, x, 10));
   Application().PostInput(&form, MouseAt(TInputEvent::MouseUp, 40, 10));
   int rounds = 0;
   while (Mouse().ButtonDown(mbLeft) && rounds < 100) {  // a rubber-band loop
@@ -178,7 +179,8 @@ TEST(Dialogs, HeadlessHandlerAnswersMessagesMenusAndFiles) {
       &form, "Menu", paLeft, true,
       {NewItem("First", 0, false, true, nullptr, 0, "First"), NewLine(),
        NewSubMenu("More", 0, "More",
-                  {NewItem("Sub item", 0, true, true, [&](TObject*) { ++clicked; }, 0, "Sub")})});
+                  {NewItem(
+                      "Sub item", 0, true, true, [&](TObject*) { ++clicked; }, 0, "Sub")})});
   EXPECT_EQ(menu->Items().Count(), 3);
   EXPECT_TRUE(menu->Items().Items(1)->IsLine());
   auto* c = new TCustomControl(&form);

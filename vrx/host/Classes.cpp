@@ -48,8 +48,9 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : components_) {
     if (c->name_.size() == name.size() &&
-        std::equal(name.begin(), name.end(), c->name_.begin(),
-                   [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); }))
+        std::equal(name.begin(), name.end(), c->name_.begin(), [](char a, char b) {
+          return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
+        }))
       return c;
   }
   return nullptr;
@@ -78,7 +79,9 @@ void TComponent::EndLoading() {
     if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->EndLoading();
 }
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded() {
+  state_.Exclude(csLoading);
+}
 
 void TComponent::InsertComponent(TComponent* c) {
   if (!c || c == this) return;

@@ -76,7 +76,6 @@ class TComponent : public TPersistent {
   virtual void Loaded();
 
  private:
-
   TComponent* owner_ = nullptr;
   std::string name_;
   std::vector<TComponent*> components_;

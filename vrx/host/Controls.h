@@ -27,10 +27,10 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // their own shapes under positive numbers in Screen().
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4,
-                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9,
-                  crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13,
-                  crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
-                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
+                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
+                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
+                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
+                  crHandPoint = -21, crSizeAll = -22;
 
 // Virtual key codes of the keys controls react to.
 constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
@@ -41,7 +41,8 @@ constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
                                        int32_t X, int32_t Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta,
                                             TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -49,11 +50,21 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // One unit of input, from a window or posted by a test.
 struct TInputEvent {
-  enum Kind { MouseDown, MouseMove, MouseUp, DblClick, Wheel, MouseLeave, KeyDown, KeyUp, KeyPress };
+  enum Kind {
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    DblClick,
+    Wheel,
+    MouseLeave,
+    KeyDown,
+    KeyUp,
+    KeyPress
+  };
   Kind kind = MouseMove;
   TMouseButton button = mbLeft;
   TShiftState shift;
-  TPoint pos;             // in the target's client coordinates
+  TPoint pos;              // in the target's client coordinates
   int32_t wheelDelta = 0;  // multiples of 120
   uint16_t key = 0;
   char ch = 0;
@@ -110,7 +121,10 @@ class TControl : public TComponent {
 
   TCanvas& Canvas();
   // What the user sees of this control (its own pixels only).
-  TBitmap& Picture() { return *bitmap_; }
+  TBitmap& Picture() {
+    AllocateBitmap();
+    return *bitmap_;
+  }
 
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
@@ -134,6 +148,9 @@ class TControl : public TComponent {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
   virtual void Click();
+  // Whether a left press and release inside the control runs Click; a
+  // combo box says no, as its Click means that an item was picked.
+  virtual bool ClicksOnMouseUp() const { return true; }
   virtual void DblClick();
   virtual void MouseLeave();
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);

@@ -13,8 +13,8 @@ namespace vrx {
 
 // Device capability indexes understood by GetDeviceCaps.
 constexpr int32_t HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88,
-                  LOGPIXELSY = 90, PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111,
-                  PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113;
+                  LOGPIXELSY = 90, PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112,
+                  PHYSICALOFFSETY = 113;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 

@@ -33,14 +33,18 @@ struct TRect {
   constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TPoint Point(int32_t x, int32_t y) { return {x, y}; }
+constexpr TPoint Point(int32_t x, int32_t y) {
+  return {x, y};
+}
 constexpr TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return {left, top, right, bottom};
 }
 constexpr TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   return {left, top, left + width, top + height};
 }
-constexpr bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
+constexpr bool PtInRect(const TRect& r, TPoint p) {
+  return r.Contains(p);
+}
 
 // The common part of two rectangles; empty (all zero) when they do not meet.
 constexpr TRect IntersectRect(const TRect& a, const TRect& b) {

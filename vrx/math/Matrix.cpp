@@ -114,6 +114,19 @@ TMatrix::TMatrix(int32_t nc, int32_t nr) : nc_(nc), nr_(nr) {
 bool TMatrix::Resize(int32_t nc, int32_t nr) {
   if (nc == nc_ && nr == nr_) return true;
   if (nc < 1 || nr < 1) return false;
+  if (nc == nc_) {
+    // Rows are contiguous: adding or dropping rows keeps every element in
+    // place, and the vector's geometric growth makes row-by-row growth cheap.
+    try {
+      data_.resize(static_cast<size_t>(int64_t{nc} * nr), 0.0);
+    } catch (const std::exception&) {
+      Changed();
+      return false;
+    }
+    nr_ = nr;
+    Changed();
+    return true;
+  }
   std::vector<double> fresh;
   try {
     fresh.assign(static_cast<size_t>(int64_t{nc} * nr), 0.0);

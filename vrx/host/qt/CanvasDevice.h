@@ -21,9 +21,9 @@ enum class ShapeKind { Rectangle, RoundRect, Ellipse, Polygon, Arc, Pie, Chord }
 // Geometry of one closed or curved shape in logical coordinates.
 struct ShapeArgs {
   ShapeKind Kind = ShapeKind::Rectangle;
-  TRect R;                    // bounding rectangle (all but Polygon)
+  TRect R;                     // bounding rectangle (all but Polygon)
   std::vector<TPoint> Points;  // Polygon
-  TPoint A, B;                // Arc/Pie/Chord radial points; RoundRect corner size in A
+  TPoint A, B;                 // Arc/Pie/Chord radial points; RoundRect corner size in A
 };
 
 class CanvasDevice {

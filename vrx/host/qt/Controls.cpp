@@ -63,7 +63,8 @@ void TControl::SetParent(TWinControl* p) {
   if (parent_) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    if (TForm* f = GetParentForm(parent_); f && f->ActiveControl() == this) f->SetActiveControl(nullptr);
+    if (TForm* f = GetParentForm(parent_); f && f->ActiveControl() == this)
+      f->SetActiveControl(nullptr);
     parent_->Invalidate();
   }
   parent_ = p;
@@ -154,12 +155,14 @@ void TControl::Dispatch(TInputEvent& e) {
       if (e.button == mbLeft) pressed_ = true;
       MouseDown(e.button, e.shift, e.pos.X, e.pos.Y);
       break;
-    case TInputEvent::MouseMove: MouseMove(e.shift, e.pos.X, e.pos.Y); break;
+    case TInputEvent::MouseMove:
+      MouseMove(e.shift, e.pos.X, e.pos.Y);
+      break;
     case TInputEvent::MouseUp: {
       bool click = e.button == mbLeft && pressed_ && ClientRect().Contains(e.pos);
       if (e.button == mbLeft) pressed_ = false;
       MouseUp(e.button, e.shift, e.pos.X, e.pos.Y);
-      if (click) Click();
+      if (click && ClicksOnMouseUp()) Click();
       if (e.button == mbRight && popupMenu_ && popupMenu_->AutoPopup()) {
         TPoint s = ClientToScreen(e.pos);
         popupMenu_->SetPopupComponent(this);
@@ -171,11 +174,21 @@ void TControl::Dispatch(TInputEvent& e) {
       DblClick();
       MouseDown(e.button, e.shift + TShiftState{ssDouble}, e.pos.X, e.pos.Y);
       break;
-    case TInputEvent::Wheel: DoMouseWheel(e.shift, e.wheelDelta, e.pos); break;
-    case TInputEvent::MouseLeave: MouseLeave(); break;
-    case TInputEvent::KeyDown: KeyDown(e.key, e.shift); break;
-    case TInputEvent::KeyUp: KeyUp(e.key, e.shift); break;
-    case TInputEvent::KeyPress: KeyPress(e.ch); break;
+    case TInputEvent::Wheel:
+      DoMouseWheel(e.shift, e.wheelDelta, e.pos);
+      break;
+    case TInputEvent::MouseLeave:
+      MouseLeave();
+      break;
+    case TInputEvent::KeyDown:
+      KeyDown(e.key, e.shift);
+      break;
+    case TInputEvent::KeyUp:
+      KeyUp(e.key, e.shift);
+      break;
+    case TInputEvent::KeyPress:
+      KeyPress(e.ch);
+      break;
   }
 }
 
@@ -231,7 +244,8 @@ TControl* TWinControl::ControlAtPos(TPoint p) {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     TControl* c = *it;
     if (!c->Visible() || !c->BoundsRect().Contains(p)) continue;
-    if (auto* w = dynamic_cast<TWinControl*>(c)) return w->ControlAtPos({p.X - c->Left(), p.Y - c->Top()});
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      return w->ControlAtPos({p.X - c->Left(), p.Y - c->Top()});
     return c;
   }
   return this;
@@ -313,12 +327,16 @@ void TWinControl::Realign() {
           c->SetBounds(area.Right - c->Width(), area.Top, c->Width(), area.Height());
           area.Right -= c->Width();
           break;
-        default: c->SetBounds(area.Left, area.Top, area.Width(), area.Height()); break;
+        default:
+          c->SetBounds(area.Left, area.Top, area.Width(), area.Height());
+          break;
       }
     }
   }
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+}
 
 }  // namespace vrx

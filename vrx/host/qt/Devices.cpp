@@ -1,10 +1,14 @@
 // The canvas devices on Qt: a painter for curves, text and images on any
 // paint device, exact integer code for lines and rectangles on raster
 // images, and the metafile recorder with its replay.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,7 +23,9 @@ QColor ToQColor(TColor c) {
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+TColor FromQRgb(QRgb rgb) {
+  return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 static QRgb ToQRgb(TColor c) {
   TColor rgb = ColorToRGB(c);
@@ -43,49 +49,80 @@ QFont ToQFont(const TFontData& f) {
 
 QPainter::CompositionMode ToCompositionMode(TPenMode mode) {
   switch (mode) {
-    case pmBlack: return QPainter::RasterOp_ClearDestination;
-    case pmWhite: return QPainter::RasterOp_SetDestination;
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case pmBlack:
+      return QPainter::RasterOp_ClearDestination;
+    case pmWhite:
+      return QPainter::RasterOp_SetDestination;
+    case pmNot:
+      return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+      return QPainter::RasterOp_NotSource;
+    case pmMergePenNot:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+      return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+      return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+      return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
   }
 }
 
 static Qt::PenStyle ToQtPenStyle(TPenStyle s) {
   switch (s) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    case psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    case psClear:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
 static Qt::BrushStyle ToQtBrushStyle(TBrushStyle s) {
   switch (s) {
-    case bsClear: return Qt::NoBrush;
-    case bsHorizontal: return Qt::HorPattern;
-    case bsVertical: return Qt::VerPattern;
-    case bsFDiagonal: return Qt::FDiagPattern;
-    case bsBDiagonal: return Qt::BDiagPattern;
-    case bsCross: return Qt::CrossPattern;
-    case bsDiagCross: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+    case bsClear:
+      return Qt::NoBrush;
+    case bsHorizontal:
+      return Qt::HorPattern;
+    case bsVertical:
+      return Qt::VerPattern;
+    case bsFDiagonal:
+      return Qt::FDiagPattern;
+    case bsBDiagonal:
+      return Qt::BDiagPattern;
+    case bsCross:
+      return Qt::CrossPattern;
+    case bsDiagCross:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::SolidPattern;
   }
 }
 
-static QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+static QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antialias) {
   p.setRenderHint(QPainter::Antialiasing, antialias);
@@ -154,11 +191,21 @@ void CanvasDevice::Picture(const TPaintState& st, const TRect& dest, const TMeta
       s.ClipRect = st.ClipRect;
     }
     switch (rec.op) {
-      case MetaRecord::kPolyline: Polyline(s, rec.points); break;
-      case MetaRecord::kShape: Shape(s, rec.shape); break;
-      case MetaRecord::kFillRect: FillRect(s, rec.rect); break;
-      case MetaRecord::kText: Text(s, rec.points.front(), rec.text); break;
-      case MetaRecord::kImage: Image(s, rec.rect, *rec.image, rec.src); break;
+      case MetaRecord::kPolyline:
+        Polyline(s, rec.points);
+        break;
+      case MetaRecord::kShape:
+        Shape(s, rec.shape);
+        break;
+      case MetaRecord::kFillRect:
+        FillRect(s, rec.rect);
+        break;
+      case MetaRecord::kText:
+        Text(s, rec.points.front(), rec.text);
+        break;
+      case MetaRecord::kImage:
+        Image(s, rec.rect, *rec.image, rec.src);
+        break;
     }
   }
 }
@@ -188,9 +235,15 @@ void PainterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
     // With an outline the shape covers R minus its right and bottom edge.
     QRect r = pen ? QRect(s.R.Left, s.R.Top, s.R.Width() - 1, s.R.Height() - 1) : ToQRect(s.R);
     switch (s.Kind) {
-      case ShapeKind::Rectangle: p.drawRect(r); break;
-      case ShapeKind::RoundRect: p.drawRoundedRect(r, s.A.X / 2.0, s.A.Y / 2.0); break;
-      case ShapeKind::Ellipse: p.drawEllipse(r); break;
+      case ShapeKind::Rectangle:
+        p.drawRect(r);
+        break;
+      case ShapeKind::RoundRect:
+        p.drawRoundedRect(r, s.A.X / 2.0, s.A.Y / 2.0);
+        break;
+      case ShapeKind::Ellipse:
+        p.drawEllipse(r);
+        break;
       case ShapeKind::Polygon: {
         QPolygon poly;
         for (TPoint pt : s.Points) poly << QPoint(pt.X, pt.Y);
@@ -203,7 +256,8 @@ void PainterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
         double a1 = AngleDeg(s.R, s.A), a2 = AngleDeg(s.R, s.B);
         double span = a2 - a1;
         while (span <= 0) span += 360;
-        int start = static_cast<int>(std::lround(a1 * 16)), len = static_cast<int>(std::lround(span * 16));
+        int start = static_cast<int>(std::lround(a1 * 16)),
+            len = static_cast<int>(std::lround(span * 16));
         if (s.Kind == ShapeKind::Arc)
           p.drawArc(r, start, len);
         else if (s.Kind == ShapeKind::Pie)
@@ -264,7 +318,9 @@ DocumentDevice::DocumentDevice(QPaintDevice* device, int32_t width, int32_t heig
   painter_.begin(device);
 }
 
-DocumentDevice::~DocumentDevice() { Finish(); }
+DocumentDevice::~DocumentDevice() {
+  Finish();
+}
 
 void DocumentDevice::Finish() {
   if (painter_.isActive()) painter_.end();
@@ -299,22 +355,54 @@ TRect RasterDevice::DeviceClip(const TPaintState& st) const {
 static inline QRgb Combine(QRgb pen, QRgb dst, TPenMode mode) {
   uint32_t P = pen & 0xFFFFFF, D = dst & 0xFFFFFF, R;
   switch (mode) {
-    case pmBlack: R = 0; break;
-    case pmWhite: R = 0xFFFFFF; break;
-    case pmNop: R = D; break;
-    case pmNot: R = ~D; break;
-    case pmNotCopy: R = ~P; break;
-    case pmMergePenNot: R = P | ~D; break;
-    case pmMaskPenNot: R = P & ~D; break;
-    case pmMergeNotPen: R = ~P | D; break;
-    case pmMaskNotPen: R = ~P & D; break;
-    case pmMerge: R = P | D; break;
-    case pmNotMerge: R = ~(P | D); break;
-    case pmMask: R = P & D; break;
-    case pmNotMask: R = ~(P & D); break;
-    case pmXor: R = P ^ D; break;
-    case pmNotXor: R = ~(P ^ D); break;
-    default: R = P; break;
+    case pmBlack:
+      R = 0;
+      break;
+    case pmWhite:
+      R = 0xFFFFFF;
+      break;
+    case pmNop:
+      R = D;
+      break;
+    case pmNot:
+      R = ~D;
+      break;
+    case pmNotCopy:
+      R = ~P;
+      break;
+    case pmMergePenNot:
+      R = P | ~D;
+      break;
+    case pmMaskPenNot:
+      R = P & ~D;
+      break;
+    case pmMergeNotPen:
+      R = ~P | D;
+      break;
+    case pmMaskNotPen:
+      R = ~P & D;
+      break;
+    case pmMerge:
+      R = P | D;
+      break;
+    case pmNotMerge:
+      R = ~(P | D);
+      break;
+    case pmMask:
+      R = P & D;
+      break;
+    case pmNotMask:
+      R = ~(P & D);
+      break;
+    case pmXor:
+      R = P ^ D;
+      break;
+    case pmNotXor:
+      R = ~(P ^ D);
+      break;
+    default:
+      R = P;
+      break;
   }
   return 0xFF000000u | (R & 0xFFFFFF);
 }
@@ -344,11 +432,16 @@ static const std::vector<int>& PatternOf(TPenStyle s) {
   static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
       dashDotDot{9, 3, 3, 3, 3, 3};
   switch (s) {
-    case psDash: return dash;
-    case psDot: return dot;
-    case psDashDot: return dashDot;
-    case psDashDotDot: return dashDotDot;
-    default: return none;
+    case psDash:
+      return dash;
+    case psDot:
+      return dot;
+    case psDashDot:
+      return dashDot;
+    case psDashDotDot:
+      return dashDotDot;
+    default:
+      return none;
   }
 }
 
@@ -511,6 +604,12 @@ void EnsureQtApplication() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless sessions often have no runtime folder; give Qt a private one.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    QByteArray dir =
+        QDir::tempPath().toLocal8Bit() + "/vrx-runtime-" + QByteArray::number(getuid());
+    if (mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", dir);
+  }
   static int argc = 1;
   static char name[] = "vrx";
   static char* argv[] = {name, nullptr};

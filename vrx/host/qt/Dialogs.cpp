@@ -22,15 +22,18 @@ TDialogHandler& Handler() {
 
 int32_t FirstButtonResult(TMsgDlgButtons b) {
   const std::pair<TMsgDlgBtn, int32_t> order[] = {
-      {mbOK, mrOk},       {mbYes, mrYes},     {mbNo, mrNo},       {mbCancel, mrCancel},
-      {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll},
-      {mbYesToAll, mrYesToAll}, {mbNoToAll, mrNoToAll}};
+      {mbOK, mrOk},          {mbYes, mrYes},     {mbNo, mrNo},
+      {mbCancel, mrCancel},  {mbAbort, mrAbort}, {mbRetry, mrRetry},
+      {mbIgnore, mrIgnore},  {mbAll, mrAll},     {mbYesToAll, mrYesToAll},
+      {mbNoToAll, mrNoToAll}};
   for (auto [btn, result] : order)
     if (b.Contains(btn)) return result;
   return mrOk;
 }
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString Q(const std::string& s) {
+  return QString::fromLocal8Bit(s.c_str());
+}
 
 TDialogAnswer AskQt(const TDialogRequest& r) {
   TDialogAnswer a;
@@ -39,17 +42,22 @@ TDialogAnswer AskQt(const TDialogRequest& r) {
       QMessageBox box;
       box.setText(Q(r.Text));
       box.setWindowTitle(Q(Application().Title()));
-      box.setIcon(r.DlgType == mtWarning       ? QMessageBox::Warning
+      box.setIcon(r.DlgType == mtWarning        ? QMessageBox::Warning
                   : r.DlgType == mtError        ? QMessageBox::Critical
                   : r.DlgType == mtConfirmation ? QMessageBox::Question
                                                 : QMessageBox::Information);
       const std::pair<TMsgDlgBtn, std::pair<QMessageBox::StandardButton, int32_t>> map[] = {
-          {mbYes, {QMessageBox::Yes, mrYes}},         {mbNo, {QMessageBox::No, mrNo}},
-          {mbOK, {QMessageBox::Ok, mrOk}},            {mbCancel, {QMessageBox::Cancel, mrCancel}},
-          {mbAbort, {QMessageBox::Abort, mrAbort}},   {mbRetry, {QMessageBox::Retry, mrRetry}},
-          {mbIgnore, {QMessageBox::Ignore, mrIgnore}}, {mbAll, {QMessageBox::YesToAll, mrAll}},
+          {mbYes, {QMessageBox::Yes, mrYes}},
+          {mbNo, {QMessageBox::No, mrNo}},
+          {mbOK, {QMessageBox::Ok, mrOk}},
+          {mbCancel, {QMessageBox::Cancel, mrCancel}},
+          {mbAbort, {QMessageBox::Abort, mrAbort}},
+          {mbRetry, {QMessageBox::Retry, mrRetry}},
+          {mbIgnore, {QMessageBox::Ignore, mrIgnore}},
+          {mbAll, {QMessageBox::YesToAll, mrAll}},
           {mbNoToAll, {QMessageBox::NoToAll, mrNoToAll}},
-          {mbYesToAll, {QMessageBox::YesToAll, mrYesToAll}}, {mbHelp, {QMessageBox::Help, mrNone}}};
+          {mbYesToAll, {QMessageBox::YesToAll, mrYesToAll}},
+          {mbHelp, {QMessageBox::Help, mrNone}}};
       QMessageBox::StandardButtons buttons;
       for (auto& [b, qb] : map)
         if (r.Buttons.Contains(b)) buttons |= qb.first;
@@ -103,7 +111,9 @@ TDialogAnswer AskQt(const TDialogRequest& r) {
       if (chosen) a.Item = actions[chosen];
       break;
     }
-    case TDialogRequest::Beep: QApplication::beep(); break;
+    case TDialogRequest::Beep:
+      QApplication::beep();
+      break;
   }
   return a;
 }
@@ -135,7 +145,9 @@ int32_t MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   return AskDialog(r).ModalResult;
 }
 
-void ShowMessage(const std::string& Msg) { MessageDlg(Msg, mtCustom, {mbOK}, 0); }
+void ShowMessage(const std::string& Msg) {
+  MessageDlg(Msg, mtCustom, {mbOK}, 0);
+}
 
 void MessageBeep(uint32_t) {
   TDialogRequest r;

@@ -97,8 +97,8 @@ void TApplication::ControlDestroyed(TControl* c) {
 }
 
 static bool IsMouse(TInputEvent::Kind k) {
-  return k == TInputEvent::MouseDown || k == TInputEvent::MouseMove ||
-         k == TInputEvent::MouseUp || k == TInputEvent::DblClick || k == TInputEvent::Wheel;
+  return k == TInputEvent::MouseDown || k == TInputEvent::MouseMove || k == TInputEvent::MouseUp ||
+         k == TInputEvent::DblClick || k == TInputEvent::Wheel;
 }
 
 void TApplication::Deliver(TControl* target, TInputEvent e) {
@@ -179,7 +179,9 @@ const TCursorShape* TScreen::Cursors(TCursor index) const {
   return it == shapes_.end() ? nullptr : &it->second;
 }
 
-void TScreen::SetCursors(TCursor index, const TCursorShape& shape) { shapes_[index] = shape; }
+void TScreen::SetCursors(TCursor index, const TCursorShape& shape) {
+  shapes_[index] = shape;
+}
 
 TCursor TScreen::EffectiveCursor(const TControl* c) const {
   if (cursor_ != crDefault) return cursor_;

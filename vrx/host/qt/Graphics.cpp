@@ -19,12 +19,20 @@ using detail::ShapeKind;
 
 // ---- pen, brush, font -------------------------------------------------------
 
+// Takes the values of a tool of the same class; false for any other class.
+template <class Tool, class Data, class Notify>
+static bool CopyToolData(const TPersistent& Source, Data& mine, Notify changed) {
+  auto* src = dynamic_cast<const Tool*>(&Source);
+  if (!src) return false;
+  if (!(mine == src->Data())) {
+    mine = src->Data();
+    changed();
+  }
+  return true;
+}
+
 void TPen::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TPen*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TPen>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 void TBrush::SetColor(TColor v) {
@@ -41,11 +49,7 @@ void TBrush::SetStyle(TBrushStyle v) {
 }
 
 void TBrush::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TBrush*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TBrush>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 void TFont::SetName(const std::string& v) {
@@ -58,7 +62,9 @@ int32_t TFont::Size() const {
   return -MulDiv(d_.Height, 72, d_.PixelsPerInch > 0 ? d_.PixelsPerInch : 96);
 }
 
-void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, d_.PixelsPerInch, 72)); }
+void TFont::SetSize(int32_t points) {
+  SetHeight(-MulDiv(points, d_.PixelsPerInch, 72));
+}
 
 void TFont::SetHeight(int32_t v) {
   if (d_.Height == v) return;
@@ -93,11 +99,7 @@ void TFont::SetOrientation(int32_t tenthsOfDegree) {
 }
 
 void TFont::Assign(const TPersistent& Source) {
-  auto* src = dynamic_cast<const TFont*>(&Source);
-  if (!src) return TPersistent::Assign(Source);
-  if (d_ == src->d_) return;
-  d_ = src->d_;
-  Changed();
+  if (!CopyToolData<TFont>(Source, d_, [this] { Changed(); })) TPersistent::Assign(Source);
 }
 
 // ---- canvas -----------------------------------------------------------------
@@ -106,7 +108,9 @@ TCanvas::TCanvas() = default;
 TCanvas::TCanvas(std::shared_ptr<CanvasDevice> device) : device_(std::move(device)) {}
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetDevice(std::shared_ptr<CanvasDevice> device) { device_ = std::move(device); }
+void TCanvas::SetDevice(std::shared_ptr<CanvasDevice> device) {
+  device_ = std::move(device);
+}
 
 TPaintState TCanvas::State() const {
   TPaintState st;
@@ -232,8 +236,12 @@ TSize TCanvas::TextExtent(const std::string& text) {
   detail::RecordingDevice probe(nullptr, 0, 0);
   return probe.TextExtent(font_.Data(), text);
 }
-int32_t TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
-int32_t TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+int32_t TCanvas::TextWidth(const std::string& text) {
+  return TextExtent(text).cx;
+}
+int32_t TCanvas::TextHeight(const std::string& text) {
+  return TextExtent(text).cy;
+}
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
   StretchDraw(Bounds(x, y, graphic.Width(), graphic.Height()), graphic);
@@ -276,7 +284,9 @@ void TCanvas::SetClipRect(const TRect& r) {
   clipping_ = true;
   clip_ = NormalizeRect(r);
 }
-void TCanvas::ClearClipRect() { clipping_ = false; }
+void TCanvas::ClearClipRect() {
+  clipping_ = false;
+}
 TRect TCanvas::ClipRect() const {
   if (clipping_) return clip_;
   if (!device_) return {};
@@ -322,10 +332,18 @@ void TCanvas::UpdateMap() {
   map_.OffsetY = vpOrgY_ - winOrgY_ * map_.ScaleY;
 }
 
-bool TCanvas::IsRaster() const { return device_ && device_->IsRaster(); }
-int32_t TCanvas::DeviceWidth() const { return device_ ? device_->Width() : 0; }
-int32_t TCanvas::DeviceHeight() const { return device_ ? device_->Height() : 0; }
-int32_t TCanvas::DevicePixelsPerInch() const { return device_ ? device_->PixelsPerInch() : 96; }
+bool TCanvas::IsRaster() const {
+  return device_ && device_->IsRaster();
+}
+int32_t TCanvas::DeviceWidth() const {
+  return device_ ? device_->Width() : 0;
+}
+int32_t TCanvas::DeviceHeight() const {
+  return device_ ? device_->Height() : 0;
+}
+int32_t TCanvas::DevicePixelsPerInch() const {
+  return device_ ? device_->PixelsPerInch() : 96;
+}
 
 // ---- bitmap -----------------------------------------------------------------
 
@@ -339,8 +357,12 @@ TBitmap::TBitmap(int32_t width, int32_t height) : data_(std::make_unique<detail:
 
 TBitmap::~TBitmap() = default;
 
-int32_t TBitmap::Width() const { return data_->image.width(); }
-int32_t TBitmap::Height() const { return data_->image.height(); }
+int32_t TBitmap::Width() const {
+  return data_->image.width();
+}
+int32_t TBitmap::Height() const {
+  return data_->image.height();
+}
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
   width = std::max(width, 0);
@@ -360,7 +382,9 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
   data_->image = std::move(next);
 }
 
-TCanvas& TBitmap::Canvas() { return *canvas_; }
+TCanvas& TBitmap::Canvas() {
+  return *canvas_;
+}
 
 void TBitmap::Assign(const TPersistent& Source) {
   auto* src = dynamic_cast<const TBitmap*>(&Source);
@@ -414,12 +438,16 @@ bool TBitmap::LoadFromBytes(const std::vector<uint8_t>& bytes) {
 TMetafile::TMetafile() : data_(std::make_shared<detail::MetafileData>()) {}
 TMetafile::~TMetafile() = default;
 
-bool TMetafile::Empty() const { return data_->records.empty(); }
+bool TMetafile::Empty() const {
+  return data_->records.empty();
+}
 void TMetafile::Clear() {
   data_->records.clear();
   width_ = height_ = 0;
 }
-int32_t TMetafile::RecordCount() const { return static_cast<int32_t>(data_->records.size()); }
+int32_t TMetafile::RecordCount() const {
+  return static_cast<int32_t>(data_->records.size());
+}
 
 void TMetafile::Assign(const TPersistent& Source) {
   auto* src = dynamic_cast<const TMetafile*>(&Source);
@@ -430,7 +458,9 @@ void TMetafile::Assign(const TPersistent& Source) {
   Changed();
 }
 
-void TMetafile::Play(TCanvas& canvas, const TRect& r) const { canvas.StretchDraw(r, *this); }
+void TMetafile::Play(TCanvas& canvas, const TRect& r) const {
+  canvas.StretchDraw(r, *this);
+}
 
 std::string TMetafile::SaveToSvg() const {
   detail::EnsureQtApplication();
@@ -456,7 +486,8 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
   FILE* f = std::fopen(fileName.c_str(), "wb");
   if (!f) throw EInOutError("Cannot create file " + fileName, 5);
   size_t n = std::fwrite(svg.data(), 1, svg.size(), f);
-  if (std::fclose(f) != 0 || n != svg.size()) throw EInOutError("Cannot write file " + fileName, 101);
+  if (std::fclose(f) != 0 || n != svg.size())
+    throw EInOutError("Cannot write file " + fileName, 101);
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
@@ -470,8 +501,10 @@ TMetafileCanvas::~TMetafileCanvas() {
   if (metafile_.width_ > 0 && metafile_.height_ > 0) return;
   int32_t right = 0, bottom = 0;
   auto grow = [&](const TPaintState& st, TPoint p) {
-    right = std::max(right, static_cast<int32_t>(std::ceil(p.X * st.Map.ScaleX + st.Map.OffsetX)) + 1);
-    bottom = std::max(bottom, static_cast<int32_t>(std::ceil(p.Y * st.Map.ScaleY + st.Map.OffsetY)) + 1);
+    right =
+        std::max(right, static_cast<int32_t>(std::ceil(p.X * st.Map.ScaleX + st.Map.OffsetX)) + 1);
+    bottom =
+        std::max(bottom, static_cast<int32_t>(std::ceil(p.Y * st.Map.ScaleY + st.Map.OffsetY)) + 1);
   };
   for (const detail::MetaRecord& r : metafile_.data_->records) {
     for (TPoint p : r.points) grow(r.state, p);

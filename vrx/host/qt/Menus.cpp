@@ -80,6 +80,8 @@ TMenuItem* NewSubMenu(const std::string& Caption, int32_t HelpContext, const std
   return i;
 }
 
-TMenuItem* NewLine() { return NewItem("-", 0, false, true, nullptr, 0, ""); }
+TMenuItem* NewLine() {
+  return NewItem("-", 0, false, true, nullptr, 0, "");
+}
 
 }  // namespace vrx

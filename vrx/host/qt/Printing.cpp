@@ -61,16 +61,23 @@ int32_t TPrinter::GetDeviceCaps(int32_t index) const {
   int32_t dpi = impl_->printer ? impl_->printer->resolution() : Resolution;
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return dpi;
+    case LOGPIXELSY:
+      return dpi;
     case HORZRES:
-    case PHYSICALWIDTH: return PageWidth();
+    case PHYSICALWIDTH:
+      return PageWidth();
     case VERTRES:
-    case PHYSICALHEIGHT: return PageHeight();
+    case PHYSICALHEIGHT:
+      return PageHeight();
     case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
-    case HORZSIZE: return static_cast<int32_t>(std::lround(PageWidth() * 25.4 / dpi));
-    case VERTSIZE: return static_cast<int32_t>(std::lround(PageHeight() * 25.4 / dpi));
-    default: return 0;
+    case PHYSICALOFFSETY:
+      return 0;
+    case HORZSIZE:
+      return static_cast<int32_t>(std::lround(PageWidth() * 25.4 / dpi));
+    case VERTSIZE:
+      return static_cast<int32_t>(std::lround(PageHeight() * 25.4 / dpi));
+    default:
+      return 0;
   }
 }
 
@@ -94,13 +101,14 @@ void TPrinter::BeginDoc() {
     impl_->pdf->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
   }
   int32_t dpi = GetDeviceCaps(LOGPIXELSX);
-  impl_->device = std::make_shared<detail::DocumentDevice>(impl_->Paged(), PageWidth(),
-                                                           PageHeight(), dpi);
+  impl_->device =
+      std::make_shared<detail::DocumentDevice>(impl_->Paged(), PageWidth(), PageHeight(), dpi);
   if (!impl_->device->Painter().isActive()) {
     impl_->device.reset();
     impl_->pdf.reset();
     impl_->printer.reset();
-    throw EInOutError("Cannot start printing to " + (PrinterName.empty() ? FileName : PrinterName), 5);
+    throw EInOutError("Cannot start printing to " + (PrinterName.empty() ? FileName : PrinterName),
+                      5);
   }
   canvas_.SetDevice(impl_->device);
   canvas_.ResetMapping();
@@ -172,7 +180,9 @@ void TClipboard::Assign(const TGraphic& graphic) {
   Board()->setMimeData(mime);
 }
 
-std::string TClipboard::AsText() const { return Board()->text().toLocal8Bit().toStdString(); }
+std::string TClipboard::AsText() const {
+  return Board()->text().toLocal8Bit().toStdString();
+}
 
 void TClipboard::SetAsText(const std::string& text) {
   HaveClipMetafile() = false;
@@ -183,11 +193,15 @@ bool TClipboard::HasFormat(uint16_t format) const {
   const QMimeData* m = Board()->mimeData();
   if (!m) return false;
   switch (format) {
-    case CF_TEXT: return m->hasText();
-    case CF_BITMAP: return m->hasImage();
+    case CF_TEXT:
+      return m->hasText();
+    case CF_BITMAP:
+      return m->hasImage();
     case CF_METAFILEPICT:
-    case CF_ENHMETAFILE: return m->hasFormat("image/svg+xml");
-    default: return false;
+    case CF_ENHMETAFILE:
+      return m->hasFormat("image/svg+xml");
+    default:
+      return false;
   }
 }
 

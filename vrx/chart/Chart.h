@@ -1,0 +1,335 @@
+// The chart control: a display list of drawing items in real-world
+// coordinates, mapped to pixels through four range bounds (linear or
+// logarithmic per axis), with a ring of past range states for zooming back.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vrx/host/Controls.h"
+
+namespace vrx::chart {
+
+// Kinds of display-list items. tkEverything and tkNotMoveTo only select
+// items in searches and marking; they are never stored.
+enum ItemType : uint8_t {
+  tkNone = 0,  // the kind of the terminating sentinel
+  tkMarkAt = 1,
+  tkLine = 2,
+  tkLineto = 3,
+  tkRect = 4,
+  tkRectFrame = 5,
+  tk3DBar = 6,
+  tkText = 7,
+  tkMoveTo = 8,
+  tkEllipse = 9,
+  tkEverything = 10,
+  tkNotMoveTo = 11,
+  tkMoveRelPix = 12,
+  tkLineRelPix = 13
+};
+constexpr int kItemKindCount = 14;
+
+enum TRFrameStyle : uint8_t { rbLowered = 0, rbRaised = 1, rbEmbossed = 2, rbEngraved = 3 };
+
+// Kinds of tick texts of an axis.
+enum FigType { ftNoFigs, ftNum, ftTime, ftNoScales, ftDateTime, ftUserText };
+
+// What the left mouse button does in the data area.
+enum MouseActMode {
+  maNone,
+  maPan,
+  maZoomWind,
+  maZoomWindPos,
+  maZoomDrag,
+  maPanHoriz,
+  maPanVert,
+  maDragCrossH,
+  maDragLabel
+};
+
+// The largest double, as used for the start of minimum searches.
+constexpr double RcMaxDouble = 1.7e308;
+// Values at or below this count as non-positive on a logarithmic axis.
+constexpr double RcLogMinimum = 1e-100;
+
+struct TDrawCan;
+
+namespace detail {
+// Records live in chunks of a pool; a link is a 32-bit reference made of a
+// chunk number and a slot, so that the record keeps its fixed 80-byte layout
+// on 64-bit machines. Chunk numbers are process-wide.
+constexpr int kSlotBits = 17;
+constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
+constexpr int kMaxChunks = 1 << (32 - kSlotBits);
+extern TDrawCan* ItemChunkTable[kMaxChunks];
+inline TDrawCan* ResolveItem(uint32_t ref);
+}  // namespace detail
+
+// One display-list item: 80 bytes, little-endian, the layout of the binary
+// list file. Fields a kind does not use are zero in records made here.
+struct TDrawCan {
+  uint32_t NextRef;  // link towards the tail; 0 in the sentinel
+  uint32_t PrevRef;  // link towards the head; 0 in the head
+  double x1;         // start point; pixel offset for the RelPix kinds; centre of an ellipse
+  double y1;
+  TColor Color;  // pen, text or mark colour
+  uint8_t PenStyle;
+  uint8_t Reserved1[3];
+  int32_t Tag;  // the chart's DataTag when the item was added
+  uint8_t LineWidth;
+  uint8_t ClassNum;  // 0..254
+  uint8_t Reserved2[2];
+  ItemType ElemType;
+  uint8_t MarkType;     // tkMarkAt; also the length byte of Text
+  uint8_t TextTail[6];  // characters 1..6 of Text
+  double x2;            // end point, opposite corner, or half axis of an ellipse
+  double y2;            // TextSize overlaps its upper half in text items
+  TColor FillColor;
+  union {
+    uint8_t Transp;          // tkRect, tkEllipse: 1 = interior not filled
+    TRFrameStyle FrameType;  // tkRectFrame
+    int32_t Depth;           // tk3DBar, pixels
+  };
+  union {
+    TColor ShadowCol;  // tkRectFrame
+    int32_t Angle;     // tk3DBar, degrees 0..180
+  };
+  TColor HiliteCol;  // tkRectFrame
+
+  TDrawCan* Next() const { return detail::ResolveItem(NextRef); }
+  TDrawCan* Prev() const { return detail::ResolveItem(PrevRef); }
+  // Text of a tkText item: a length byte and at most 15 characters at offset 41.
+  std::string Text() const;
+  void SetText(std::string_view text);
+  int32_t TextSize() const;
+  void SetTextSize(int32_t size);
+};
+
+static_assert(sizeof(TDrawCan) == 80);
+static_assert(offsetof(TDrawCan, NextRef) == 0 && offsetof(TDrawCan, PrevRef) == 4);
+static_assert(offsetof(TDrawCan, x1) == 8 && offsetof(TDrawCan, y1) == 16);
+static_assert(offsetof(TDrawCan, Color) == 24 && offsetof(TDrawCan, PenStyle) == 28);
+static_assert(offsetof(TDrawCan, Tag) == 32 && offsetof(TDrawCan, LineWidth) == 36);
+static_assert(offsetof(TDrawCan, ClassNum) == 37 && offsetof(TDrawCan, ElemType) == 40);
+static_assert(offsetof(TDrawCan, MarkType) == 41 && offsetof(TDrawCan, x2) == 48);
+static_assert(offsetof(TDrawCan, y2) == 56 && offsetof(TDrawCan, FillColor) == 64);
+static_assert(offsetof(TDrawCan, Transp) == 68 && offsetof(TDrawCan, FrameType) == 68);
+static_assert(offsetof(TDrawCan, Depth) == 68 && offsetof(TDrawCan, ShadowCol) == 72);
+static_assert(offsetof(TDrawCan, Angle) == 72 && offsetof(TDrawCan, HiliteCol) == 76);
+
+namespace detail {
+inline TDrawCan* ResolveItem(uint32_t ref) {
+  return ref ? ItemChunkTable[ref >> kSlotBits] + (ref & kSlotMask) : nullptr;
+}
+struct ItemList;
+}  // namespace detail
+
+class TRIdidi : public vrx::TGraphicControl {
+ public:
+  explicit TRIdidi(TComponent* AOwner);
+  ~TRIdidi() override;
+
+  // ---- adding items (nothing is drawn until the next ShowGraf) -------------
+  void MoveTo(double x, double y);
+  void DrawTo(double x, double y);
+  void MoveToRelPix(int32_t dx, int32_t dy);
+  void DrawToRelPix(int32_t dx, int32_t dy);
+  void MarkAt(double x, double y, uint8_t mark);
+  void Line(double x1, double y1, double x2, double y2);
+  void Rectangle(double x1, double y1, double x2, double y2);
+  void Ellipse(double xc, double yc, double ax, double ay);
+  void RectFrame(double x1, double y1, double x2, double y2, TRFrameStyle style, TColor shadow,
+                 TColor hilite);
+  void Bar3D(double x1, double y1, double x2, double y2, int32_t depth, int32_t angle);
+  void Text(double x, double y, int32_t size, const std::string& txt);
+
+  // ---- queries and access ---------------------------------------------------
+  int32_t GetItemCount(ItemType kind) const;
+  // The head; the sentinel (kind tkNone) when the list is empty.
+  TDrawCan* GetFirstItemLL() const;
+  // The last real item; null when the list is empty.
+  TDrawCan* GetLastItemLL() const;
+  ItemType GetTypeOfFirstItem() const;
+  ItemType GetTypeOfLastItem() const;
+  void GetItemParams(const TDrawCan* item, TDrawCan& params) const;
+  void SetItemParams(TDrawCan* item, const TDrawCan& params);
+
+  // ---- classes --------------------------------------------------------------
+  uint8_t ClassDefault() const { return classDefault_; }
+  void SetClassDefault(uint8_t v);
+  bool GetClassVisib(uint8_t cls) const { return classVisible_[cls]; }
+  void SetClassVisib(uint8_t cls, bool visible);
+  void NewColorOfClassItems(TColor color, uint8_t cls);
+  int32_t RemoveItemsByClass(uint8_t cls);
+
+  // ---- removal --------------------------------------------------------------
+  void RemoveItem(TDrawCan* item);
+  void RemoveLastItem();
+  void RemoveFirstItem();
+  void ClearGraf();
+
+  // ---- selection and search -------------------------------------------------
+  void MarkAllItems(ItemType kind, uint8_t cls);
+  int32_t MarkItemsInWindow(double x1, double y1, double x2, double y2, ItemType kind, uint8_t cls);
+  TDrawCan* FindNearestItemReal(double mx, double my, ItemType kind, uint8_t cls,
+                                double& dist) const;
+  TDrawCan* FindNearestItemScreen(double mx, double my, ItemType kind, uint8_t cls,
+                                  double& dist) const;
+
+  // ---- rescaling (no redraw) ------------------------------------------------
+  void ScaleItem(TDrawCan* item, double kx, double ox, double ky, double oy);
+  void ScaleAllItems(double kx, double ox, double ky, double oy);
+  void ScaleSelectedItems(double kx, double ox, double ky, double oy, uint8_t cls);
+
+  // ---- attributes copied into new items -------------------------------------
+  TColor DataColor() const { return dataColor_; }
+  void SetDataColor(TColor v) { dataColor_ = v; }
+  TPenStyle PenStyle() const { return penStyle_; }
+  void SetPenStyle(TPenStyle v) { penStyle_ = v; }
+  uint8_t LineWidth() const { return lineWidth_; }
+  void SetLineWidth(uint8_t v) { lineWidth_ = v; }
+  TColor FillColor() const { return fillColor_; }
+  void SetFillColor(TColor v) { fillColor_ = v; }
+  void SetDataTag(int32_t v) { dataTag_ = v; }
+  // Copied into Transp by Rectangle and Ellipse.
+  bool TransparentFill() const { return transparentFill_; }
+  void SetTransparentFill(bool v) { transparentFill_ = v; }
+
+  // Keeps every chart that shows this list in step after a list change.
+  void AdjustCanInfoOfSharedCharts();
+
+  // ---- coordinates ----------------------------------------------------------
+  // Recomputes the mapping from the ranges, rims and size.
+  virtual void AdjustScaling();
+  void R2M(double x, double y, int32_t& xm, int32_t& ym) const;
+  void M2R(int32_t xm, int32_t ym, double& x, double& y) const;
+
+  // ---- ranges ---------------------------------------------------------------
+  void SetRange(long double LoX, long double LoY, long double HiX, long double HiY);
+  void ForceRange(long double LoX, long double LoY, long double HiX, long double HiY,
+                  bool PushOnStack, bool Confine);
+  void AutoRange(double Margin);
+  void LLCalcExtents(const TDrawCan* start, double Margin, double& LoX, double& LoY, double& HiX,
+                     double& HiY) const;
+  void FindMinMax(double LoX, double LoY, double HiX, double HiY, double& MinX, double& MinY,
+                  double& MaxX, double& MaxY) const;
+  // All four zero switches the confinement off.
+  void ConfineZoomRange(double LoX, double LoY, double HiX, double HiY);
+
+  long double RangeLoX() const { return rangeLoX_; }
+  long double RangeHiX() const { return rangeHiX_; }
+  long double RangeLoY() const { return rangeLoY_; }
+  long double RangeHiY() const { return rangeHiY_; }
+  void SetRangeLoX(long double v);
+  void SetRangeHiX(long double v);
+  void SetRangeLoY(long double v);
+  void SetRangeHiY(long double v);
+  double MinRangeX() const { return minRangeX_; }
+  double MinRangeY() const { return minRangeY_; }
+  void SetMinRangeX(double v);
+  void SetMinRangeY(double v);
+  bool LogScaleX() const { return logScaleX_; }
+  bool LogScaleY() const { return logScaleY_; }
+  void SetLogScaleX(bool v);
+  void SetLogScaleY(bool v);
+  bool Isometric() const { return isometric_; }
+  void SetIsometric(bool v);
+
+  int32_t LRim() const { return lRim_; }
+  int32_t RRim() const { return rRim_; }
+  int32_t TRim() const { return tRim_; }
+  int32_t BRim() const { return bRim_; }
+  int32_t ShadowWidth() const { return shadowWidth_; }
+  void SetLRim(int32_t v);
+  void SetRRim(int32_t v);
+  void SetTRim(int32_t v);
+  void SetBRim(int32_t v);
+  void SetShadowWidth(int32_t v);
+
+  // Raises the size to at least LRim + RRim + 50 by TRim + BRim + 10.
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+
+  // ---- zoom history: the last eight range states -----------------------------
+  void ZoomStateOnStack();
+  // n = 0 is the most recent state, -1 the one before, down to -7.
+  void ZoomHistory(int32_t n);
+  void ClearZoomHistory();
+
+  // ---- appearance and redrawing ----------------------------------------------
+  bool AutoRedraw() const { return autoRedraw_; }
+  void SetAutoRedraw(bool v) { autoRedraw_ = v; }
+  TColor WindColor() const { return windColor_; }
+  void SetWindColor(TColor v);
+  TColor ChartColor() const { return chartColor_; }
+  void SetChartColor(TColor v);
+  TColor ScaleColor() const { return scaleColor_; }
+  void SetScaleColor(TColor v);
+  FigType XLabelType() const { return xLabelType_; }
+  FigType YLabelType() const { return yLabelType_; }
+  void SetXLabelType(FigType v);
+  void SetYLabelType(FigType v);
+  MouseActMode MouseAction() const { return mouseAction_; }
+  void SetMouseAction(MouseActMode v) { mouseAction_ = v; }
+
+  // Repaints by the redraw rule; sub-objects report their changes here.
+  void StyleChanged(TObject* Sender);
+  void Paint() override;
+
+  // The data-area bitmap the items are drawn on.
+  TBitmap& DataBitmap() { return *dataBmp_; }
+
+ protected:
+  void Loaded() override;
+
+ private:
+  struct Geometry;
+  Geometry Area() const;
+  bool Loading() const { return ComponentState().Contains(csLoading); }
+  bool Designing() const { return ComponentState().Contains(csDesigning); }
+  void ApplyRedrawRule();
+  // The y span that makes the y axis isometric to an x span; false when the
+  // data area has no size.
+  bool IsoSpanY(long double spanX, long double& spanY) const;
+  void RecomputeIsoHiY();
+  void SizeDataBitmap();
+  void InitGraf(TCanvas& canvas, int32_t X, int32_t Y);
+  TDrawCan* BeginItem(ItemType kind);
+  void RemoveRecord(TDrawCan* item);
+
+  std::unique_ptr<detail::ItemList> list_;
+  std::unique_ptr<TBitmap> dataBmp_;
+  std::array<bool, 256> classVisible_;
+
+  TColor dataColor_ = clBlack;
+  TPenStyle penStyle_ = psSolid;
+  uint8_t lineWidth_ = 1;
+  TColor fillColor_ = 0xC0C0C0;
+  uint8_t classDefault_ = 0;
+  int32_t dataTag_ = 0;
+  bool transparentFill_ = false;
+
+  long double rangeLoX_ = 0, rangeHiX_ = 10, rangeLoY_ = 0, rangeHiY_ = 10;
+  double minRangeX_ = 1e-10, minRangeY_ = 1e-10;
+  bool logScaleX_ = false, logScaleY_ = false, isometric_ = false;
+  int32_t lRim_ = 50, rRim_ = 10, tRim_ = 16, bRim_ = 32, shadowWidth_ = 0;
+  long double xScale_ = 0, xOffset_ = 0, yScale_ = 0, yOffset_ = 0;
+  int32_t aspectX_ = 36, aspectY_ = 36;
+  long double confLoX_ = 0, confLoY_ = 0, confHiX_ = 0, confHiY_ = 0;
+  std::array<std::array<long double, 4>, 8> zoomSlots_{};
+  int32_t zoomIndex_ = 1;  // the slot the next state goes to, 1..8
+
+  bool autoRedraw_ = true;
+  TColor windColor_ = clBtnFace, chartColor_ = clWhite, scaleColor_ = clBlack;
+  FigType xLabelType_ = ftNum, yLabelType_ = ftNum;
+  MouseActMode mouseAction_ = maNone;
+};
+
+// Puts TRIdidi on the palette page "VRX".
+void RegisterChart();
+
+}  // namespace vrx::chart

@@ -1,0 +1,347 @@
+// The display list of TRIdidi: adding, querying, re-classing, removing,
+// searching and rescaling items.
+#include <cmath>
+#include <cstring>
+
+#include "vrx/chart/Chart.h"
+#include "vrx/chart/ItemList_internal.h"
+
+namespace vrx::chart {
+
+namespace {
+
+// Whether an item of kind k is picked by the selector s.
+inline bool Matches(ItemType s, uint8_t k) {
+  return s == tkEverything || (s == tkNotMoveTo && k != tkMoveTo) || s == k;
+}
+
+// Kinds whose x2, y2 hold a second point.
+inline bool HasEndPoint(uint8_t k) {
+  return k == tkLine || k == tkRect || k == tkRectFrame || k == tk3DBar;
+}
+
+// Kinds a record may hold; the selectors and the sentinel's kind are not.
+inline bool StorableKind(uint8_t k) {
+  return (k >= tkMarkAt && k <= tkEllipse) || k == tkMoveRelPix || k == tkLineRelPix;
+}
+
+}  // namespace
+
+// ---- adding -------------------------------------------------------------------
+
+TDrawCan* TRIdidi::BeginItem(ItemType kind) {
+  TDrawCan* it = list_->Append();
+  it->ElemType = kind;
+  it->Color = dataColor_;
+  it->PenStyle = static_cast<uint8_t>(penStyle_);
+  it->Tag = dataTag_;
+  it->LineWidth = lineWidth_;
+  it->ClassNum = classDefault_;
+  ++list_->itemCount[kind];
+  return it;
+}
+
+void TRIdidi::MoveTo(double x, double y) {
+  TDrawCan* it = BeginItem(tkMoveTo);
+  it->x1 = x;
+  it->y1 = y;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::DrawTo(double x, double y) {
+  TDrawCan* it = BeginItem(tkLineto);
+  it->x1 = x;
+  it->y1 = y;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::MoveToRelPix(int32_t dx, int32_t dy) {
+  TDrawCan* it = BeginItem(tkMoveRelPix);
+  it->x1 = dx;
+  it->y1 = dy;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::DrawToRelPix(int32_t dx, int32_t dy) {
+  TDrawCan* it = BeginItem(tkLineRelPix);
+  it->x1 = dx;
+  it->y1 = dy;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::MarkAt(double x, double y, uint8_t mark) {
+  TDrawCan* it = BeginItem(tkMarkAt);
+  it->x1 = x;
+  it->y1 = y;
+  it->MarkType = mark;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::Line(double x1, double y1, double x2, double y2) {
+  TDrawCan* it = BeginItem(tkLine);
+  it->x1 = x1;
+  it->y1 = y1;
+  it->x2 = x2;
+  it->y2 = y2;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::Rectangle(double x1, double y1, double x2, double y2) {
+  TDrawCan* it = BeginItem(tkRect);
+  it->x1 = x1;
+  it->y1 = y1;
+  it->x2 = x2;
+  it->y2 = y2;
+  it->FillColor = fillColor_;
+  it->Transp = transparentFill_ ? 1 : 0;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::Ellipse(double xc, double yc, double ax, double ay) {
+  TDrawCan* it = BeginItem(tkEllipse);
+  it->x1 = xc;
+  it->y1 = yc;
+  it->x2 = ax;
+  it->y2 = ay;
+  it->FillColor = fillColor_;
+  it->Transp = transparentFill_ ? 1 : 0;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::RectFrame(double x1, double y1, double x2, double y2, TRFrameStyle style,
+                        TColor shadow, TColor hilite) {
+  TDrawCan* it = BeginItem(tkRectFrame);
+  it->x1 = x1;
+  it->y1 = y1;
+  it->x2 = x2;
+  it->y2 = y2;
+  it->LineWidth = 1;  // frames are drawn with one-pixel lines
+  it->FillColor = fillColor_;
+  it->FrameType = style;
+  it->ShadowCol = shadow;
+  it->HiliteCol = hilite;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::Bar3D(double x1, double y1, double x2, double y2, int32_t depth, int32_t angle) {
+  TDrawCan* it = BeginItem(tk3DBar);
+  it->x1 = x1;
+  it->y1 = y1;
+  it->x2 = x2;
+  it->y2 = y2;
+  it->FillColor = fillColor_;
+  it->Depth = depth;
+  it->Angle = angle < 0 ? 0 : (angle > 180 ? 180 : angle);
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::Text(double x, double y, int32_t size, const std::string& txt) {
+  TDrawCan* it = BeginItem(tkText);
+  it->x1 = x;
+  it->y1 = y;
+  it->SetText(txt);
+  it->SetTextSize(size);
+  AdjustCanInfoOfSharedCharts();
+}
+
+// ---- queries ----------------------------------------------------------------
+
+int32_t TRIdidi::GetItemCount(ItemType kind) const {
+  unsigned k = static_cast<unsigned>(kind) % 128;
+  return k < kItemKindCount ? list_->itemCount[k] : 0;
+}
+
+TDrawCan* TRIdidi::GetFirstItemLL() const {
+  return list_->head;
+}
+
+TDrawCan* TRIdidi::GetLastItemLL() const {
+  return list_->tail->Prev();
+}
+
+ItemType TRIdidi::GetTypeOfFirstItem() const {
+  return list_->head == list_->tail ? tkNone : list_->head->ElemType;
+}
+
+ItemType TRIdidi::GetTypeOfLastItem() const {
+  const TDrawCan* last = GetLastItemLL();
+  return last ? last->ElemType : tkNone;
+}
+
+void TRIdidi::GetItemParams(const TDrawCan* item, TDrawCan& params) const {
+  if (item) std::memcpy(static_cast<void*>(&params), item, sizeof(TDrawCan));
+}
+
+void TRIdidi::SetItemParams(TDrawCan* item, const TDrawCan& params) {
+  // The sentinel must stay a sentinel, and only storable kinds have a count.
+  if (!item || item == list_->tail || !StorableKind(params.ElemType)) return;
+  uint8_t old = item->ElemType;
+  if (old < kItemKindCount) --list_->itemCount[old];
+  constexpr size_t kLinks = offsetof(TDrawCan, x1);
+  std::memcpy(reinterpret_cast<unsigned char*>(item) + kLinks,
+              reinterpret_cast<const unsigned char*>(&params) + kLinks, sizeof(TDrawCan) - kLinks);
+  ++list_->itemCount[params.ElemType];
+  AdjustCanInfoOfSharedCharts();
+}
+
+// ---- classes ------------------------------------------------------------------
+
+void TRIdidi::SetClassDefault(uint8_t v) {
+  if (v != 255) classDefault_ = v;
+}
+
+void TRIdidi::SetClassVisib(uint8_t cls, bool visible) {
+  if (classVisible_[cls] == visible) return;
+  classVisible_[cls] = visible;
+  Repaint();
+}
+
+void TRIdidi::NewColorOfClassItems(TColor color, uint8_t cls) {
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next())
+    if (cls == 255 || p->ClassNum == cls) p->Color = color;
+}
+
+int32_t TRIdidi::RemoveItemsByClass(uint8_t cls) {
+  int32_t n = 0;
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone;) {
+    TDrawCan* next = p->Next();
+    if (p->ClassNum == cls) {
+      list_->Remove(p);
+      ++n;
+    }
+    p = next;
+  }
+  AdjustCanInfoOfSharedCharts();
+  return n;
+}
+
+// ---- removal ------------------------------------------------------------------
+
+void TRIdidi::RemoveItem(TDrawCan* item) {
+  // Only live records of this list are touched (found through the pool's
+  // chunks, not by walking the list); the sentinel is never removed.
+  if (item && item != list_->tail && list_->pool.Holds(item)) list_->Remove(item);
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::RemoveLastItem() {
+  if (TDrawCan* last = GetLastItemLL()) list_->Remove(last);
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::RemoveFirstItem() {
+  if (list_->head != list_->tail) list_->Remove(list_->head);
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::ClearGraf() {
+  InitGraf(dataBmp_->Canvas(), 0, 0);
+  // The new list is complete before the old one goes, so a failed
+  // allocation leaves the old list in place.
+  auto fresh = std::make_unique<detail::ItemList>();
+  list_.swap(fresh);
+  fresh.reset();
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::AdjustCanInfoOfSharedCharts() {
+  // Head, tail, first-undrawn record and counts live in the list object this
+  // chart points to, so a chart alone is always consistent; charts that show
+  // another chart's list see the same object.
+}
+
+// ---- selection and search ---------------------------------------------------
+
+void TRIdidi::MarkAllItems(ItemType kind, uint8_t cls) {
+  if (cls == 255 || kind == tkNone) return;
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next())
+    if (Matches(kind, p->ElemType)) p->ClassNum = cls;
+}
+
+int32_t TRIdidi::MarkItemsInWindow(double x1, double y1, double x2, double y2, ItemType kind,
+                                   uint8_t cls) {
+  if (cls == 255 || kind == tkNone) return 0;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int32_t n = 0;
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next()) {
+    if (Matches(kind, p->ElemType) && p->x1 >= x1 && p->x1 <= x2 && p->y1 >= y1 && p->y1 <= y2) {
+      p->ClassNum = cls;
+      ++n;
+    }
+  }
+  return n;
+}
+
+TDrawCan* TRIdidi::FindNearestItemReal(double mx, double my, ItemType kind, uint8_t cls,
+                                       double& dist) const {
+  double best = RcMaxDouble;
+  TDrawCan* found = nullptr;
+  if (kind != tkNone) {
+    for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next()) {
+      if (!Matches(kind, p->ElemType) || (cls < 255 && p->ClassNum != cls)) continue;
+      double dx = p->x1 - mx, dy = p->y1 - my;
+      double d2 = dx * dx + dy * dy;
+      if (d2 < best) {
+        best = d2;
+        found = p;
+      }
+    }
+  }
+  dist = std::sqrt(best);
+  return found;
+}
+
+TDrawCan* TRIdidi::FindNearestItemScreen(double mx, double my, ItemType kind, uint8_t cls,
+                                         double& dist) const {
+  // Pixel coordinates are clamped to 32 bits, so a square fits 64 bits and
+  // the sum of two needs a wider type.
+  using Wide = unsigned __int128;
+  Wide best = ~Wide{0};
+  TDrawCan* found = nullptr;
+  if (kind != tkNone) {
+    int32_t qx, qy;
+    R2M(mx, my, qx, qy);
+    for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next()) {
+      if (!Matches(kind, p->ElemType) || (cls < 255 && p->ClassNum != cls)) continue;
+      int32_t px, py;
+      R2M(p->x1, p->y1, px, py);
+      int64_t dx = int64_t{px} - qx, dy = int64_t{py} - qy;
+      Wide d2 = Wide(uint64_t(dx * dx)) + Wide(uint64_t(dy * dy));
+      if (d2 < best) {
+        best = d2;
+        found = p;
+      }
+    }
+  }
+  dist = found ? std::sqrt(static_cast<double>(best)) : std::sqrt(RcMaxDouble);
+  return found;
+}
+
+// ---- rescaling ------------------------------------------------------------------
+
+void TRIdidi::ScaleItem(TDrawCan* item, double kx, double ox, double ky, double oy) {
+  if (!item || item->ElemType == tkNone) return;
+  item->x1 = kx * item->x1 + ox;
+  item->y1 = ky * item->y1 + oy;
+  if (HasEndPoint(item->ElemType)) {
+    item->x2 = kx * item->x2 + ox;
+    item->y2 = ky * item->y2 + oy;
+  } else if (item->ElemType == tkEllipse) {
+    // Half axes are lengths: they follow the factor, not the offset.
+    item->x2 = std::fabs(kx) * item->x2;
+    item->y2 = std::fabs(ky) * item->y2;
+  }
+}
+
+void TRIdidi::ScaleAllItems(double kx, double ox, double ky, double oy) {
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next())
+    ScaleItem(p, kx, ox, ky, oy);
+}
+
+void TRIdidi::ScaleSelectedItems(double kx, double ox, double ky, double oy, uint8_t cls) {
+  for (TDrawCan* p = list_->head; p->ElemType != tkNone; p = p->Next())
+    if (p->ClassNum == cls) ScaleItem(p, kx, ox, ky, oy);
+}
+
+}  // namespace vrx::chart

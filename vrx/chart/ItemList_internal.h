@@ -1,0 +1,102 @@
+// The storage behind the chart's display list: a pool that hands out zeroed
+// 80-byte records from growing chunks (no heap call per item, freeing is one
+// pass over the chunks), and the list bookkeeping that uses it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "vrx/chart/Chart.h"
+
+namespace vrx::chart::detail {
+
+class ItemPool {
+ public:
+  ItemPool() = default;
+  ItemPool(const ItemPool&) = delete;
+  ItemPool& operator=(const ItemPool&) = delete;
+  ~ItemPool() { ReleaseAll(); }
+
+  // A zeroed record and its reference; throws EOutOfMemory when no memory or
+  // no chunk number is left.
+  TDrawCan* Allocate(uint32_t& ref) {
+    TDrawCan* rec;
+    if (freeRef_) {
+      ref = freeRef_;
+      rec = ResolveItem(ref);
+      freeRef_ = rec->NextRef;
+    } else {
+      if (used_ == capacity_) NewChunk();
+      ref = chunkBase_ + used_;
+      rec = chunk_ + used_;
+      ++used_;
+    }
+    std::memset(static_cast<void*>(rec), 0, sizeof(TDrawCan));
+    return rec;
+  }
+  // Gives a record back for reuse.
+  void Free(TDrawCan* rec, uint32_t ref) {
+    rec->ElemType = tkNone;
+    rec->NextRef = freeRef_;
+    freeRef_ = ref;
+  }
+  // Whether p is a record handed out by this pool and not given back.
+  bool Holds(const TDrawCan* p) const;
+  // Frees every chunk at once.
+  void ReleaseAll();
+  // Bytes held by the chunks.
+  size_t ReservedBytes() const { return reservedBytes_; }
+
+ private:
+  void NewChunk();
+  struct Chunk {
+    uint32_t number, records;
+  };
+  std::vector<Chunk> chunks_;  // owned
+  TDrawCan* chunk_ = nullptr;  // the chunk being filled
+  uint32_t chunkBase_ = 0;     // reference of its first slot
+  uint32_t used_ = 0, capacity_ = 0;
+  uint32_t freeRef_ = 0;
+  size_t reservedBytes_ = 0;
+};
+
+// Makes the next n chunk allocations fail as if memory were exhausted; lets
+// tests check that the list survives an allocation failure.
+void FailChunkAllocations(int n);
+
+// A display list: records from head to the sentinel tail, the first record
+// not yet drawn and the per-kind counts.
+struct ItemList {
+  ItemList();
+  ItemPool pool;
+  TDrawCan* head = nullptr;
+  TDrawCan* tail = nullptr;
+  TDrawCan* firstUndrawn = nullptr;
+  uint32_t headRef = 0, tailRef = 0;
+  std::array<int32_t, kItemKindCount> itemCount{};
+
+  // The reference of a record of this list.
+  uint32_t RefOf(const TDrawCan* rec) const {
+    return rec->PrevRef ? rec->Prev()->NextRef : headRef;
+  }
+  // Links a fresh sentinel behind the tail and returns the old one, to be
+  // filled as the new item. The sentinel is allocated first, so a failure
+  // leaves the list as it was.
+  TDrawCan* Append() {
+    uint32_t ref;
+    TDrawCan* s = pool.Allocate(ref);
+    TDrawCan* item = tail;
+    s->PrevRef = tailRef;
+    item->NextRef = ref;
+    tail = s;
+    tailRef = ref;
+    return item;
+  }
+  // Unlinks and frees a real item (never the sentinel).
+  void Remove(TDrawCan* item);
+};
+
+}  // namespace vrx::chart::detail

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "vrx/chart/ItemList_internal.h"
+#include "vrx/host/SysUtils.h"
+
+namespace vrx::chart {
+
+namespace detail {
+
+TDrawCan* ItemChunkTable[kMaxChunks];
+
+namespace {
+
+constexpr uint32_t kFirstChunkRecords = 64;
+constexpr uint32_t kMaxChunkRecords = uint32_t{1} << kSlotBits;
+
+std::atomic<int> failChunks{0};
+
+// Chunk numbers in use; 0 is never handed out so that reference 0 means nil.
+struct ChunkNumbers {
+  std::mutex lock;
+  std::vector<uint32_t> freed;
+  uint32_t next = 1;
+
+  uint32_t Take(TDrawCan* chunk) {
+    std::lock_guard<std::mutex> g(lock);
+    uint32_t n;
+    if (!freed.empty()) {
+      n = freed.back();
+      freed.pop_back();
+    } else if (next < kMaxChunks) {
+      n = next++;
+    } else {
+      return 0;
+    }
+    ItemChunkTable[n] = chunk;
+    return n;
+  }
+  void Give(uint32_t n) {
+    std::lock_guard<std::mutex> g(lock);
+    ItemChunkTable[n] = nullptr;
+    freed.push_back(n);
+  }
+};
+
+ChunkNumbers& Numbers() {
+  static ChunkNumbers* numbers = new ChunkNumbers;  // outlives every chart
+  return *numbers;
+}
+
+// Transparent huge pages were tried for the large chunks: faster on a quiet
+// machine, but the kernel's compaction stalled appends for seconds at a time
+// under memory pressure, so chunks use ordinary pages.
+size_t ChunkBytes(uint32_t records) {
+  return size_t{records} * sizeof(TDrawCan);
+}
+
+}  // namespace
+
+void FailChunkAllocations(int n) {
+  failChunks = n;
+}
+
+void ItemPool::NewChunk() {
+  uint32_t records =
+      capacity_ == 0 ? kFirstChunkRecords : std::min(capacity_ * 2, kMaxChunkRecords);
+  size_t bytes = ChunkBytes(records);
+  if (failChunks.load() > 0) {
+    --failChunks;
+    throw EOutOfMemory();
+  }
+  void* mem = std::malloc(bytes);
+  if (!mem) throw EOutOfMemory();
+  auto* chunk = static_cast<TDrawCan*>(mem);
+  uint32_t number = Numbers().Take(chunk);
+  if (number == 0) {
+    std::free(mem);
+    throw EOutOfMemory();
+  }
+  try {
+    chunks_.push_back({number, records});
+  } catch (...) {
+    Numbers().Give(number);
+    std::free(mem);
+    throw EOutOfMemory();
+  }
+  chunk_ = chunk;
+  chunkBase_ = number << kSlotBits;
+  used_ = 0;
+  capacity_ = records;
+  reservedBytes_ += bytes;
+}
+
+bool ItemPool::Holds(const TDrawCan* p) const {
+  auto at = reinterpret_cast<uintptr_t>(p);
+  for (const Chunk& c : chunks_) {
+    auto base = reinterpret_cast<uintptr_t>(ItemChunkTable[c.number]);
+    if (at < base) continue;
+    uintptr_t offset = at - base;
+    size_t slot = offset / sizeof(TDrawCan);
+    if (offset % sizeof(TDrawCan) != 0 || slot >= c.records) continue;
+    // Slots past the fill mark of the current chunk were never handed out.
+    if (ItemChunkTable[c.number] == chunk_ && slot >= used_) return false;
+    return p->ElemType != tkNone;  // records given back are marked tkNone
+  }
+  return false;
+}
+
+void ItemPool::ReleaseAll() {
+  for (const Chunk& c : chunks_) {
+    std::free(ItemChunkTable[c.number]);
+    Numbers().Give(c.number);
+  }
+  chunks_.clear();
+  chunk_ = nullptr;
+  chunkBase_ = 0;
+  used_ = capacity_ = 0;
+  freeRef_ = 0;
+  reservedBytes_ = 0;
+}
+
+ItemList::ItemList() {
+  uint32_t ref;
+  head = tail = firstUndrawn = pool.Allocate(ref);
+  headRef = tailRef = ref;
+  itemCount[tkNone] = 1;
+}
+
+void ItemList::Remove(TDrawCan* item) {
+  uint32_t ref = RefOf(item);
+  TDrawCan* prev = item->Prev();
+  TDrawCan* next = item->Next();  // a real item always has a successor
+  if (prev) {
+    prev->NextRef = item->NextRef;
+  } else {
+    head = next;
+    headRef = item->NextRef;
+  }
+  next->PrevRef = item->PrevRef;
+  if (firstUndrawn == item) firstUndrawn = next;
+  uint8_t kind = item->ElemType;
+  if (kind < kItemKindCount) --itemCount[kind];
+  pool.Free(item, ref);
+}
+
+}  // namespace detail
+
+// ---- TDrawCan --------------------------------------------------------------
+
+namespace {
+constexpr size_t kTextOffset = 41;
+constexpr size_t kTextSizeOffset = 60;
+constexpr size_t kMaxText = 15;
+}  // namespace
+
+std::string TDrawCan::Text() const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(this);
+  size_t n = std::min<size_t>(bytes[kTextOffset], kMaxText);
+  return std::string(reinterpret_cast<const char*>(bytes + kTextOffset + 1), n);
+}
+
+void TDrawCan::SetText(std::string_view text) {
+  auto* bytes = reinterpret_cast<unsigned char*>(this);
+  size_t n = std::min(text.size(), kMaxText);
+  bytes[kTextOffset] = static_cast<unsigned char>(n);
+  std::memset(bytes + kTextOffset + 1, 0, kMaxText);
+  std::memcpy(bytes + kTextOffset + 1, text.data(), n);
+}
+
+int32_t TDrawCan::TextSize() const {
+  int32_t v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(this) + kTextSizeOffset, sizeof v);
+  return v;
+}
+
+void TDrawCan::SetTextSize(int32_t size) {
+  std::memcpy(reinterpret_cast<unsigned char*>(this) + kTextSizeOffset, &size, sizeof size);
+}
+
+}  // namespace vrx::chart
