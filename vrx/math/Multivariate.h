@@ -17,17 +17,13 @@
 #include <cstdint>
 
 #include "vrx/host/SysUtils.h"
+#include "vrx/math/CurveFit.h"       // EVRXMath2Error, the exception of both units
 #include "vrx/math/Distributions.h"  // CalcFishQ, shared with the distributions
 #include "vrx/math/IntMatrix.h"
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
 
 namespace vrx::math {
-
-class EVRXMath2Error : public Exception {
- public:
-  using Exception::Exception;
-};
 
 enum TClusterMethod { cmSingleLink, cmCompleteLink, cmWard, cmAvgLink, cmFlexLink };
 
