@@ -26,6 +26,7 @@
 #include <string>
 
 #include "vrx/host/Classes.h"
+#include "vrx/host/TextFile.h"
 
 namespace vrx::chem {
 
@@ -262,6 +263,28 @@ class TCTab : public TObject {
   int32_t FindSSSR(RingListType& Rings);
   int32_t CalcAttributes();
 
+  // ---- structure files (the file is open and positioned where the
+  // structure begins; readers never raise, they answer false) ----
+  // Clear-text table with the keyword "/CONTAB"; nothing for an empty table.
+  void WriteToClearTextFile(TTextFile& F) const;
+  bool ReadFromClearTextFile(TTextFile& F);
+  // The older clear-text variant with the keyword "CTABG" after a "/".
+  bool ReadFromClearTextFileCTABG(TTextFile& F);
+  // The body of a "/CONTAB" table whose keyword has been consumed.
+  bool ReadConnTabBody(TTextFile& F);
+  // MDL connection table block: counts line, atom block, bond block.
+  void WriteToMDLCTabFile(TTextFile& F) const;
+  bool ReadFromMDLCTabFile(TTextFile& F);
+  // MDL molfile: three header lines and the block.
+  void WriteToMDLMolFile(TTextFile& F, const std::string& Initials, const std::string& ProgName,
+                         int32_t RegNo, const std::string& Comment) const;
+  bool ReadFromMDLMolFile(TTextFile& F);
+  // One record of an SD file up to its "$$$$" line, with the CAS number
+  // and the named property values among its data items.
+  bool ReadFromMDLSDFile(TTextFile& F, TPropRec& Props);
+  // Comma-separated neighbour list.
+  void WriteToMolConnXFile(int32_t MolNo, TTextFile& F) const;
+
   // True when the last ring or substructure search stopped at its work
   // budget (graphs far denser than molecules); its answer is then partial.
   bool LastSearchIncomplete() const { return searchIncomplete_; }
@@ -272,6 +295,8 @@ class TCTab : public TObject {
   const CTElem& At(int32_t i) const { return atoms_[i]; }
   void CompactList(CTElem& e);
   int32_t ShortestRingsBounded(int32_t S, RingListType& Rings, int64_t& budget);
+  bool ReadClearTextBody(TTextFile& F, bool ctabg);
+  void StoreMDLCoords(const double (*xyz)[3]);
 
   int32_t nAtoms_ = 0;
   std::string molName_;
