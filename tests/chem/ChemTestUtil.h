@@ -24,8 +24,7 @@ inline void Build(TCTab& t, const std::vector<int>& elements, const std::vector<
     e.AtNum = static_cast<uint8_t>(z);
     ASSERT_TRUE(t.AddAtom(e));
   }
-  for (const Bond& b : bonds)
-    ASSERT_TRUE(t.MakeConnection(b.a, b.b, static_cast<uint8_t>(b.type)));
+  for (const Bond& b : bonds) ASSERT_TRUE(t.MakeConnection(b.a, b.b, static_cast<uint8_t>(b.type)));
 }
 
 // n carbons in a ring, bond types cycling through `types`.

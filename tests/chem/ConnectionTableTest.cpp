@@ -262,8 +262,8 @@ TEST(CTab, JoinAndLinkFragments) {
 
 TEST(CTab, CopyCompareAndStrip) {
   TCTab a, b;
-  Build(a, {C, C, C, C, C, C, C, O}, {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 6, 1},
-                                      {6, 1, 2}, {1, 7, 1}, {7, 8, 1}});
+  Build(a, {C, C, C, C, C, C, C, O},
+        {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 6, 1}, {6, 1, 2}, {1, 7, 1}, {7, 8, 1}});
   a.SetMolName("Benzyl alcohol");
   a.SetCoords(1, 1, 3.0f);
   b.SetAtomEntries(1, CTElem{});  // no effect: beyond NAtoms
@@ -351,8 +351,9 @@ TEST(CTab, RotateWithPCATurnsTheMajorAxisOntoX) {
   EXPECT_NEAR(spreadX, std::hypot(300, 300), 2);
   EXPECT_LT(spreadY, 10);
   // Distances survive the turn (up to rounding).
-  EXPECT_NEAR(std::hypot(t.GetCoords(4, 1) - t.GetCoords(1, 1), t.GetCoords(4, 2) - t.GetCoords(1, 2)),
-              300.0 * std::sqrt(2.0), 2);
+  EXPECT_NEAR(
+      std::hypot(t.GetCoords(4, 1) - t.GetCoords(1, 1), t.GetCoords(4, 2) - t.GetCoords(1, 2)),
+      300.0 * std::sqrt(2.0), 2);
 }
 
 // Rings and attributes of small molecules and cages.
@@ -371,9 +372,18 @@ TEST(CTabRings, BenzeneNaphthalenePropane) {
   EXPECT_EQ(t.CalcMissingH(), 6);
 
   // Naphthalene: atoms 1 and 6 are shared.
-  Build(t, std::vector<int>(10, C), {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 6, 1},
-                                     {6, 1, 2}, {6, 7, 1}, {7, 8, 2}, {8, 9, 1}, {9, 10, 2},
-                                     {10, 1, 1}});
+  Build(t, std::vector<int>(10, C),
+        {{1, 2, 1},
+         {2, 3, 2},
+         {3, 4, 1},
+         {4, 5, 2},
+         {5, 6, 1},
+         {6, 1, 2},
+         {6, 7, 1},
+         {7, 8, 2},
+         {8, 9, 1},
+         {9, 10, 2},
+         {10, 1, 1}});
   EXPECT_EQ(t.CalcAttributes(), 2);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(t.GetAttrib(i), (i == 1 || i == 6) ? 184 : 40) << i;
   EXPECT_EQ(t.CalcMissingH(), 8);
@@ -394,8 +404,16 @@ TEST(CTabRings, BenzeneNaphthalenePropane) {
 TEST(CTabRings, ShortestRingsThroughOneAtom) {
   TCTab t;
   // Bicyclo[2.2.2]octane: three six-rings through each bridgehead.
-  Build(t, std::vector<int>(8, C), {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1},
-                                    {6, 1, 1}, {1, 7, 1}, {7, 8, 1}, {8, 4, 1}});
+  Build(t, std::vector<int>(8, C),
+        {{1, 2, 1},
+         {2, 3, 1},
+         {3, 4, 1},
+         {4, 5, 1},
+         {5, 6, 1},
+         {6, 1, 1},
+         {1, 7, 1},
+         {7, 8, 1},
+         {8, 4, 1}});
   for (int i = 1; i <= 8; ++i) t.SetAtFlag(i, 9);
   RingListType rings;
   ASSERT_EQ(t.FindShortestRings(1, rings), 3);
@@ -417,26 +435,55 @@ TEST(CTabRings, CagesAndSpiro) {
   RingListType rings;
   // Adamantane: CH 1..4, CH2 5..10; every CH2 in two six-rings, every CH
   // in three.
-  Build(t, std::vector<int>(10, C), {{1, 5, 1}, {5, 2, 1}, {1, 6, 1}, {6, 3, 1}, {1, 7, 1},
-                                     {7, 4, 1}, {2, 8, 1}, {8, 3, 1}, {3, 9, 1}, {9, 4, 1},
-                                     {4, 10, 1}, {10, 2, 1}});
+  Build(t, std::vector<int>(10, C),
+        {{1, 5, 1},
+         {5, 2, 1},
+         {1, 6, 1},
+         {6, 3, 1},
+         {1, 7, 1},
+         {7, 4, 1},
+         {2, 8, 1},
+         {8, 3, 1},
+         {3, 9, 1},
+         {9, 4, 1},
+         {4, 10, 1},
+         {10, 2, 1}});
   EXPECT_EQ(t.CalcAttributes(), 4);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(t.GetAttrib(i), i <= 4 ? 184 : 168) << i;
   EXPECT_EQ(t.CalcMissingH(), 16);
 
   // Cubane: six four-rings, each atom in three.
-  Build(t, std::vector<int>(8, C), {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 1, 1}, {5, 6, 1},
-                                    {6, 7, 1}, {7, 8, 1}, {8, 5, 1}, {1, 5, 1}, {2, 6, 1},
-                                    {3, 7, 1}, {4, 8, 1}});
+  Build(t, std::vector<int>(8, C),
+        {{1, 2, 1},
+         {2, 3, 1},
+         {3, 4, 1},
+         {4, 1, 1},
+         {5, 6, 1},
+         {6, 7, 1},
+         {7, 8, 1},
+         {8, 5, 1},
+         {1, 5, 1},
+         {2, 6, 1},
+         {3, 7, 1},
+         {4, 8, 1}});
   EXPECT_EQ(t.FindSSSR(rings), 6);
   for (int k = 1; k <= 6; ++k) EXPECT_TRUE(IsRing(t, rings.Ring[k]));
   t.CalcAttributes();
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(t.GetAttrib(i), 34 | 128 | 16);
 
   // Spiro[4.5]decane: atom 1 is in both rings.
-  Build(t, std::vector<int>(10, C), {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 1, 1},
-                                     {1, 6, 1}, {6, 7, 1}, {7, 8, 1}, {8, 9, 1}, {9, 10, 1},
-                                     {10, 1, 1}});
+  Build(t, std::vector<int>(10, C),
+        {{1, 2, 1},
+         {2, 3, 1},
+         {3, 4, 1},
+         {4, 5, 1},
+         {5, 1, 1},
+         {1, 6, 1},
+         {6, 7, 1},
+         {7, 8, 1},
+         {8, 9, 1},
+         {9, 10, 1},
+         {10, 1, 1}});
   EXPECT_EQ(t.CalcAttributes(), 2);
   EXPECT_EQ(t.GetAttrib(1), 32 | 4 | 8 | 128 | 16);
   for (int i = 2; i <= 5; ++i) EXPECT_EQ(t.GetAttrib(i), 36);
@@ -816,15 +863,33 @@ TEST(CTabSubStruc, HardGraphsFinishWithinTheBudget) {
   testing::Fullerene60(mol);
   // Two fused five-rings with two methyls: absent from the cage, whose
   // five-rings never touch; the whole search space must be walked.
-  Build(sub, std::vector<int>(10, C), {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 1, 1},
-                                       {1, 6, 1}, {6, 7, 1}, {7, 8, 1}, {8, 5, 1}, {2, 9, 1},
-                                       {7, 10, 1}});
+  Build(sub, std::vector<int>(10, C),
+        {{1, 2, 1},
+         {2, 3, 1},
+         {3, 4, 1},
+         {4, 5, 1},
+         {5, 1, 1},
+         {1, 6, 1},
+         {6, 7, 1},
+         {7, 8, 1},
+         {8, 5, 1},
+         {2, 9, 1},
+         {7, 10, 1}});
   EXPECT_FALSE(mol.SearchSubStruc(sub, hit, true));
   EXPECT_FALSE(mol.LastSearchIncomplete());
   // Naphthalene's skeleton is there.
-  Build(sub, std::vector<int>(10, C), {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1},
-                                       {6, 1, 1}, {6, 7, 1}, {7, 8, 1}, {8, 9, 1}, {9, 10, 1},
-                                       {10, 1, 1}});
+  Build(sub, std::vector<int>(10, C),
+        {{1, 2, 1},
+         {2, 3, 1},
+         {3, 4, 1},
+         {4, 5, 1},
+         {5, 6, 1},
+         {6, 1, 1},
+         {6, 7, 1},
+         {7, 8, 1},
+         {8, 9, 1},
+         {9, 10, 1},
+         {10, 1, 1}});
   ASSERT_TRUE(mol.SearchSubStruc(sub, hit, true));
   int marked = 0;
   for (int i = 1; i <= 63; ++i) marked += hit[i];

@@ -79,8 +79,14 @@ TEST(Elements, PeriodicTablePositions) {
   struct Case {
     int z, x, y;
   };
-  for (Case c : {Case{57, 2, 5}, {58, 4, 7}, {2, 17, 0}, {1, 0, 0}, {72, 3, 5}, {90, 4, 8},
-                 {103, 17, 8}, {89, 2, 6}}) {
+  for (Case c : {Case{57, 2, 5},
+                 {58, 4, 7},
+                 {2, 17, 0},
+                 {1, 0, 0},
+                 {72, 3, 5},
+                 {90, 4, 8},
+                 {103, 17, 8},
+                 {89, 2, 6}}) {
     int x = -1, y = -1;
     PerSysCoord(c.z, x, y);
     EXPECT_EQ(x, c.x) << c.z;
@@ -114,9 +120,9 @@ TEST(Elements, CASNumbers) {
     int n;  // expected number; -1 = left unchanged
   };
   const Case cases[] = {
-      {" 50-00-0 ", true, 50000}, {"7732-18-5", true, 7732185}, {"-13-5", true, 135},
-      {"50-000", false, -1},      {"5-00-0-0", false, -1},      {"50-00-00", false, -1},
-      {"50-00-1", false, 50001},  {"5a-00-0", false, 0},        {"", false, -1},
+      {" 50-00-0 ", true, 50000},     {"7732-18-5", true, 7732185}, {"-13-5", true, 135},
+      {"50-000", false, -1},          {"5-00-0-0", false, -1},      {"50-00-00", false, -1},
+      {"50-00-1", false, 50001},      {"5a-00-0", false, 0},        {"", false, -1},
       {"99999999999-00-0", false, 0},
   };
   for (const Case& c : cases) {

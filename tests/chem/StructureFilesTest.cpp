@@ -201,13 +201,14 @@ TEST(MDL, ScalingOfSmallAndFlatMolecules) {
 }
 
 TEST(MDL, MalformedBlocks) {
-  const std::string atoms2 = "    0.0000    0.0000    0.0000 C   0  0  0\n"
-                             "    1.0000    0.0000    0.0000 O   0  0  0\n";
+  const std::string atoms2 =
+      "    0.0000    0.0000    0.0000 C   0  0  0\n"
+      "    1.0000    0.0000    0.0000 O   0  0  0\n";
   struct Case {
     const char* name;
     std::string text;
     bool ok;
-    int atoms;  // -1 = table untouched
+    int atoms;     // -1 = table untouched
     int bondType;  // CheckConnect(1, 2) afterwards, -1 = not checked
   };
   const std::vector<Case> cases = {
@@ -267,8 +268,7 @@ TEST(MDL, MolfileHeader) {
   EXPECT_EQ(lines[3].substr(0, 6), "  5  4");
 
   t.SetMolName("short");
-  const std::string text =
-      WriteText([&](TTextFile& f) { t.WriteToMDLMolFile(f, "A", "", 0, ""); });
+  const std::string text = WriteText([&](TTextFile& f) { t.WriteToMDLMolFile(f, "A", "", 0, ""); });
   EXPECT_EQ(Lines(text)[1].substr(0, 10), "A         ");
   auto f = TTextFile::FromText(text);
   ASSERT_TRUE(u.ReadFromMDLMolFile(f));
@@ -348,8 +348,7 @@ TEST(SDFile, MalformedRecords) {
       {"no $$$$, ends after bonds", head + "  2  1\n 0 0 0 C   0  0\n 1 0 0 C   0  0\n 1 2 2\n",
        true, 2},
       {"non-numeric mass difference", head + "  1  0\n 0 0 0 C   x  0\n$$$$\n", false, 1},
-      {"long line as name", std::string(1000000, 'a') + "\n\n\n  1  0\n 0 0 0 C   0  0\n", true,
-       1},
+      {"long line as name", std::string(1000000, 'a') + "\n\n\n  1  0\n 0 0 0 C   0  0\n", true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,7 +439,8 @@ TEST(Interop, ReadsMolfilesWrittenByObabel) {
   for (const Reference& r : refs) {
     SCOPED_TRACE(r.name);
     TCTab t;
-    auto f = TTextFile::FromText(ReadFile(std::string(VRX_TEST_DATA_DIR) + "/chem/" + r.name + ".mol"));
+    auto f =
+        TTextFile::FromText(ReadFile(std::string(VRX_TEST_DATA_DIR) + "/chem/" + r.name + ".mol"));
     ASSERT_TRUE(t.ReadFromMDLMolFile(f));
     EXPECT_EQ(t.MolName(), r.name);
     EXPECT_EQ(t.NAtoms(), r.atoms);
@@ -485,7 +485,8 @@ std::vector<std::string> ObabelView(const std::string& path, const char* format)
   const std::string out = path + ".view";
   const std::string cmd = std::string("obabel -i") + format + " '" + path +
                           "' -osmi --append 'atoms bonds formula cansmiNS' 2>/dev/null"
-                          " | cut -f2 > '" + out + "'";
+                          " | cut -f2 > '" +
+                          out + "'";
   std::vector<std::string> lines;
   if (std::system(cmd.c_str()) != 0) return lines;
   std::ifstream in(out);
@@ -494,8 +495,9 @@ std::vector<std::string> ObabelView(const std::string& path, const char* format)
     std::istringstream s(l);
     std::vector<std::string> w;
     for (std::string x; s >> x;) w.push_back(x);
-    if (w.size() >= 4) lines.push_back(w[w.size() - 4] + " " + w[w.size() - 3] + " " +
-                                       w[w.size() - 2] + " " + w.back());
+    if (w.size() >= 4)
+      lines.push_back(w[w.size() - 4] + " " + w[w.size() - 3] + " " + w[w.size() - 2] + " " +
+                      w.back());
   }
   std::remove(out.c_str());
   return lines;
@@ -510,18 +512,20 @@ TEST(Interop, ObabelReadsWhatWeWrite) {
   for (const Reference& r : refs) {
     SCOPED_TRACE(r.name);
     TCTab t;
-    auto f = TTextFile::FromText(ReadFile(std::string(VRX_TEST_DATA_DIR) + "/chem/" + r.name + ".mol"));
+    auto f =
+        TTextFile::FromText(ReadFile(std::string(VRX_TEST_DATA_DIR) + "/chem/" + r.name + ".mol"));
     ASSERT_TRUE(t.ReadFromMDLMolFile(f));
     // The read scales coordinates to drawing units; ours are written in
     // thousandths, which keeps them in range.
-    const std::string mol = WriteText([&](TTextFile& g) { t.WriteToMDLMolFile(g, "VX", "vrx", 1, r.name); });
+    const std::string mol =
+        WriteText([&](TTextFile& g) { t.WriteToMDLMolFile(g, "VX", "vrx", 1, r.name); });
     const std::string path = dir + "vrx_interop_" + r.name + ".mol";
     {
       std::ofstream out(path, std::ios::binary);
       out << mol;
     }
-    const std::string want = std::to_string(r.atoms) + " " + std::to_string(r.bonds) + " " +
-                             r.formula + " " + r.smiles;
+    const std::string want =
+        std::to_string(r.atoms) + " " + std::to_string(r.bonds) + " " + r.formula + " " + r.smiles;
     const auto view = ObabelView(path, "mol");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0], want);

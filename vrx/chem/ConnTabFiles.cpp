@@ -195,9 +195,8 @@ bool TCTab::ReadClearTextBody(TTextFile& F, bool ctabg) {
     int32_t number = 0, atNum = 0, atWeight = 0, attrib = 0, charge = 0, n = 0;
     double xyz[3] = {0, 0, 0};
     if (!ctabg && !ReadNum(F, number)) return false;
-    if (!ReadNum(F, atNum) || !ReadNum(F, atWeight) || !ReadNum(F, attrib) ||
-        !ReadNum(F, charge) || !ReadCoord(F, xyz[0]) || !ReadCoord(F, xyz[1]) ||
-        (!ctabg && !ReadCoord(F, xyz[2])))
+    if (!ReadNum(F, atNum) || !ReadNum(F, atWeight) || !ReadNum(F, attrib) || !ReadNum(F, charge) ||
+        !ReadCoord(F, xyz[0]) || !ReadCoord(F, xyz[1]) || (!ctabg && !ReadCoord(F, xyz[2])))
       return false;
     if (!InRange(atNum, 0, 255) || !InRange(atWeight, 0, 255) || !InRange(attrib, 0, 255) ||
         !InRange(charge, -128, 127))
@@ -478,8 +477,8 @@ void TCTab::WriteToMolConnXFile(int32_t MolNo, TTextFile& F) const {
   F.WriteLn();
   for (int32_t i = 1; i <= nAtoms_; ++i) {
     const CTElem& e = At(i);
-    std::string line = std::to_string(i) + "," + std::to_string(NrHAtoms(i)) + "," +
-                       CElemSymb(e.AtNum);
+    std::string line =
+        std::to_string(i) + "," + std::to_string(NrHAtoms(i)) + "," + CElemSymb(e.AtNum);
     for (uint8_t n : e.ConnTo)
       if (n != 0) line += "," + std::to_string(n);
     F.Write(line);

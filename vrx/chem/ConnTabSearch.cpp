@@ -219,7 +219,8 @@ int32_t TCTab::CalcAttributes() {
     const uint8_t code = r.Size == 5 ? 36 : r.Size == 6 ? 40 : 34;
     for (int32_t j = 1; j <= r.Size; ++j) {
       CTElem& e = At(r.Atoms[j]);
-      e.Attrib = static_cast<uint8_t>((e.Attrib & 46) ? (e.Attrib | code | 128) : (e.Attrib | code));
+      e.Attrib =
+          static_cast<uint8_t>((e.Attrib & 46) ? (e.Attrib | code | 128) : (e.Attrib | code));
     }
   }
   for (int32_t i = 1; i <= nAtoms_; ++i) {
@@ -314,8 +315,8 @@ struct SubMatch {
   bool Extend(int32_t pos) {
     if (pos == sub.NAtoms()) return true;
     const int32_t s = order[pos];
-    const Mask candidates = parent[s] ? mg.adj[image[parent[s]]]
-                                     : ((~Mask{0} >> (63 - mg.n)) & ~Mask{1});
+    const Mask candidates =
+        parent[s] ? mg.adj[image[parent[s]]] : ((~Mask{0} >> (63 - mg.n)) & ~Mask{1});
     for (Mask c = candidates & ~used; c; c &= c - 1) {
       if (--budget < 0) {
         exhausted = true;

@@ -550,8 +550,7 @@ double TCTab::CalcMolExtents(double& MinX, double& MinY, double& MaxX, double& M
   return entries > 0 ? len / entries : 0;
 }
 
-int32_t TCTab::FindAtomInBox(double x, double y, double z, double dx, double dy,
-                             double dz) const {
+int32_t TCTab::FindAtomInBox(double x, double y, double z, double dx, double dy, double dz) const {
   for (int32_t i = nAtoms_; i >= 1; --i) {
     const CTElem& e = At(i);
     if (std::fabs(x - e.Coords[1]) <= dx && std::fabs(y - e.Coords[2]) <= dy &&
@@ -566,9 +565,9 @@ void TCTab::FindClosestAtom(double x, double y, double z, int32_t& AtomNo, doubl
   Dist = 1.7e308;
   for (int32_t i = 1; i <= nAtoms_; ++i) {
     const CTElem& e = At(i);
-    const double d = std::sqrt((x - e.Coords[1]) * (x - e.Coords[1]) +
-                               (y - e.Coords[2]) * (y - e.Coords[2]) +
-                               (z - e.Coords[3]) * (z - e.Coords[3]));
+    const double d =
+        std::sqrt((x - e.Coords[1]) * (x - e.Coords[1]) + (y - e.Coords[2]) * (y - e.Coords[2]) +
+                  (z - e.Coords[3]) * (z - e.Coords[3]));
     if (d < Dist) {
       Dist = d;
       AtomNo = i;
@@ -737,8 +736,8 @@ int32_t TCTab::FragmentCode(int32_t i, int32_t& Outer) const {
 
 std::string TCTab::FragmentStr(int32_t code) {
   if (code < 0) return "ERROR";
-  static constexpr const char* kSym[16] = {"",  "H",  "B",  "C",  "N",  "O",  "F",  "Si",
-                                           "P", "S",  "Cl", "As", "Br", "Sn", "I",  "RR"};
+  static constexpr const char* kSym[16] = {"",  "H", "B",  "C",  "N",  "O",  "F", "Si",
+                                           "P", "S", "Cl", "As", "Br", "Sn", "I", "RR"};
   static constexpr const char* kBond[4] = {"4", "1", "2", "3"};
   std::string s = kSym[code & 15];
   for (int32_t k = 0; k < 4; ++k) {
@@ -758,7 +757,8 @@ int32_t TCTab::FragmentCount(int32_t kind) const {
   auto each = [&](int32_t i, auto&& f) {
     const CTElem& e = At(i);
     for (int32_t k = 1; k <= MaxConn; ++k)
-      if (e.ConnTo[k] != 0) f(static_cast<int32_t>(e.ConnTo[k]), static_cast<int32_t>(e.TypConn[k]));
+      if (e.ConnTo[k] != 0)
+        f(static_cast<int32_t>(e.ConnTo[k]), static_cast<int32_t>(e.TypConn[k]));
   };
   auto countNb = [&](int32_t i, auto&& pred) {
     int32_t c = 0;
@@ -779,8 +779,8 @@ int32_t TCTab::FragmentCount(int32_t kind) const {
     int32_t entries = 0;
     for (int32_t i = 1; i <= nAtoms_; ++i)
       if (!ccOnly || el(i) == kC)
-        entries += countNb(
-            i, [&](int32_t n, int32_t t) { return t == type && (!ccOnly || el(n) == kC); });
+        entries +=
+            countNb(i, [&](int32_t n, int32_t t) { return t == type && (!ccOnly || el(n) == kC); });
     return entries / 2;
   };
   switch (kind) {
@@ -866,14 +866,13 @@ int32_t TCTab::FragmentCount(int32_t kind) const {
               countNb(i, [&](int32_t n, int32_t t) { return t == 3 && el(n) == kN; }) > 0;
         break;
       case CHO:
-        hit = z == kC && d <= 2 && dblO(i) > 0 &&
-              !(At(i).TypConn[1] == 2 && At(i).TypConn[2] == 2);
+        hit = z == kC && d <= 2 && dblO(i) > 0 && !(At(i).TypConn[1] == 2 && At(i).TypConn[2] == 2);
         break;
       case COX:
-        hit = z == kC && d <= 3 && dblO(i) > 0 &&
-              countNb(i, [&](int32_t n, int32_t) {
-                return el(n) == kCl || el(n) == kBr || el(n) == kI;
-              }) > 0;
+        hit = z == kC && d <= 3 && dblO(i) > 0 && countNb(i, [&](int32_t n, int32_t) {
+                                                    return el(n) == kCl || el(n) == kBr ||
+                                                           el(n) == kI;
+                                                  }) > 0;
         break;
       case AnySO:
         hit = z == kS && d <= 3 && dblO(i) > 0;

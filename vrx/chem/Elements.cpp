@@ -132,18 +132,21 @@ constexpr ElementData kElements[MaxElement] = {
 // fragment at index k is 128 + k.
 constexpr const char* kFragments[128] = {
     "benzoyl", "deutero", "methoxy", "hydroxy", "bicyclo", "aldehyd", "phospho", "carboxy",
-    "mercapt", "salicyl", "benzyl", "methyl", "propyl", "naphth", "ethoxy", "sulfid", "phenyl",
-    "acetyl", "formyl", "anthra", "chinon", "pentyl", "heptyl", "saeure", "nitril", "nitrid",
-    "phosph", "sulfon", "pyrrol", "phthal", "styrol", "erythr", "butyl", "ethyl", "indol",
-    "nitro", "amino", "chlor", "ether", "fluor", "allyl", "tetra", "penta", "hepta", "furan",
-    "hydro", "cyano", "hexyl", "octyl", "epoxy", "cyclo", "ester", "inden", "pyren", "lacto",
-    "menth", "silic", "quino", "piper", "malon", "stear", "xanth", "xylol", "vinyl", "ortho",
-    "ammon", "thren", "alpha", "gamma", "gluc", "brom", "imid", "mono", "hexa", "octa", "nona",
-    "deca", "glyc", "thio", "carb", "oxim", "dien", "semi", "acid", "tolu", "tert", "anil",
-    "para", "meta", "acet", "pyri", "oxid", "amid", "amin", "phen", "benz", "oxal", "keto",
-    "prop", "tere", "prog", "terp", "quin", "meth", "imin", "fruc", "ilid", "hydr", "beta", "oxy",
-    "per", "ose", "oyl", "iod", "lin", "sil", "tri", "iso", "oxo", "bis", "azo", "yl", "on", "en",
-    "an", "ol", "di", "in",
+    "mercapt", "salicyl", "benzyl",  "methyl",  "propyl",  "naphth",  "ethoxy",  "sulfid",
+    "phenyl",  "acetyl",  "formyl",  "anthra",  "chinon",  "pentyl",  "heptyl",  "saeure",
+    "nitril",  "nitrid",  "phosph",  "sulfon",  "pyrrol",  "phthal",  "styrol",  "erythr",
+    "butyl",   "ethyl",   "indol",   "nitro",   "amino",   "chlor",   "ether",   "fluor",
+    "allyl",   "tetra",   "penta",   "hepta",   "furan",   "hydro",   "cyano",   "hexyl",
+    "octyl",   "epoxy",   "cyclo",   "ester",   "inden",   "pyren",   "lacto",   "menth",
+    "silic",   "quino",   "piper",   "malon",   "stear",   "xanth",   "xylol",   "vinyl",
+    "ortho",   "ammon",   "thren",   "alpha",   "gamma",   "gluc",    "brom",    "imid",
+    "mono",    "hexa",    "octa",    "nona",    "deca",    "glyc",    "thio",    "carb",
+    "oxim",    "dien",    "semi",    "acid",    "tolu",    "tert",    "anil",    "para",
+    "meta",    "acet",    "pyri",    "oxid",    "amid",    "amin",    "phen",    "benz",
+    "oxal",    "keto",    "prop",    "tere",    "prog",    "terp",    "quin",    "meth",
+    "imin",    "fruc",    "ilid",    "hydr",    "beta",    "oxy",     "per",     "ose",
+    "oyl",     "iod",     "lin",     "sil",     "tri",     "iso",     "oxo",     "bis",
+    "azo",     "yl",      "on",      "en",      "an",      "ol",      "di",      "in",
 };
 
 const ElementData* Lookup(int32_t Z) {
