@@ -10,14 +10,6 @@
 
 namespace vrx::chart {
 
-// The data area in control pixels; 64-bit so that no rim setting overflows.
-struct TRIdidi::Geometry {
-  int64_t width, height;
-  int64_t left, top, right, bottom;  // right and bottom are inside the area
-  int64_t wx, wy;                    // right - left, bottom - top
-  int64_t hx, hy;                    // size in pixels: wx + 1, wy + 1
-};
-
 TRIdidi::Geometry TRIdidi::Area() const {
   Geometry g;
   g.width = Width();
