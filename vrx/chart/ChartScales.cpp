@@ -92,14 +92,16 @@ std::vector<double> LinearMinorTicks(long double lo, long double hi, int32_t min
 int32_t AutoDecimals(long double lo, long double hi, bool log, int32_t code) {
   if (log && code == -2) {
     if (lo > hi) std::swap(lo, hi);
-    long double d = hi - lo;
-    if (d >= 1e6L || d <= 0.0001L) return -1;
+    // Compared as doubles: ranges set from double values must meet the
+    // thresholds as written.
+    double d = static_cast<double>(hi - lo);
+    if (d >= 1e6 || d <= 0.0001) return -1;
     if (lo >= 1) return 0;
     if (!(lo > 0)) return -1;
     return 1 - static_cast<int32_t>(std::lround(std::log10(std::fabs(lo))));
   }
-  long double R = std::fabs(hi - lo);
-  if (R >= 1e6L || R <= 0.0001L) return -1;
+  double R = static_cast<double>(std::fabs(hi - lo));
+  if (R >= 1e6 || R <= 0.0001) return -1;
   if (R >= 100) return 0;
   return 2 - static_cast<int32_t>(std::lround(std::log(R) / 2.5L));
 }
