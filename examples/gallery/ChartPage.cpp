@@ -23,8 +23,7 @@ std::string BackgroundFile() {
   if (!name.empty()) return name;
   TBitmap bmp(64, 48);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x)
-      bmp.Canvas().SetPixels(x, y, RGB(230 - y * 2, 240 - x, 255));
+    for (int x = 0; x < 64; ++x) bmp.Canvas().SetPixels(x, y, RGB(230 - y * 2, 240 - x, 255));
   auto path = std::filesystem::temp_directory_path() / "vrx-gallery-chart-bkg.bmp";
   bmp.SaveToFile(path.string());
   name = path.string();
@@ -161,7 +160,8 @@ void MarkTable(TRIdidi& c) {
   c.SetRange(0, 0, 9 * 600, 5);
   c.SetYLabelType(ftNoFigs);
   c.SetDataColor(clNavy);
-  for (int m = 0; m < 40; ++m) c.MarkAt((m % 8 + 0.5) * 600, 4.2 - m / 8 * 0.8, static_cast<uint8_t>(m));
+  for (int m = 0; m < 40; ++m)
+    c.MarkAt((m % 8 + 0.5) * 600, 4.2 - m / 8 * 0.8, static_cast<uint8_t>(m));
   c.SetDataColor(clRed);
   for (int k = 0; k < 5; ++k) c.MarkAt((8.5) * 600, 4.2 - k * 0.8, static_cast<uint8_t>('A' + k));
   c.ShowGraf();
@@ -190,8 +190,8 @@ void DrawChartVector(TCanvas& canvas, TRIdidi& c) {
     c.InitGraf(canvas, c.LRim(), c.TRim());
   else
     canvas.Draw(c.LRim(), c.TRim(), c.DataBitmap());  // the image as the data area shows it
-  canvas.SetClipRect({c.LRim(), c.TRim(), c.LRim() + c.DataBitmap().Width(),
-                      c.TRim() + c.DataBitmap().Height()});
+  canvas.SetClipRect(
+      {c.LRim(), c.TRim(), c.LRim() + c.DataBitmap().Width(), c.TRim() + c.DataBitmap().Height()});
   if (c.BackGroundImg().Name().empty())
     c.ConstructDataBmp(canvas, c.LRim(), c.TRim(), false, c.GetFirstItemLL());
   canvas.ClearClipRect();

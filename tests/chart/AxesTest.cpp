@@ -27,10 +27,10 @@ TEST(ChartTicks, LinearStepsAndFirstTicks) {
     double step, first;
     int minor;
   };
-  for (const Case& k : {Case{0, 10, 3, 2, 0, 4}, Case{0, 1, 3, 0.2, 0, 4}, Case{0, 7, 3, 2, 0, 4},
-                        Case{10, 0, 3, -2, 10, 4}, Case{0.3, 7.1, 10, 0.5, 0.5, 5},
-                        Case{-3.7, 1.3, 5, 1, -3, 5}, Case{0, 100, 3, 20, 0, 4},
-                        Case{0, 30, 3, 10, 0, 5}}) {
+  for (const Case& k :
+       {Case{0, 10, 3, 2, 0, 4}, Case{0, 1, 3, 0.2, 0, 4}, Case{0, 7, 3, 2, 0, 4},
+        Case{10, 0, 3, -2, 10, 4}, Case{0.3, 7.1, 10, 0.5, 0.5, 5}, Case{-3.7, 1.3, 5, 1, -3, 5},
+        Case{0, 100, 3, 20, 0, 4}, Case{0, 30, 3, 10, 0, 5}}) {
     LinearTickRule r = CalcLinearTicks(k.lo, k.hi, k.m);
     EXPECT_NEAR(r.step, k.step, 1e-12) << k.lo << ".." << k.hi;
     EXPECT_NEAR(r.first, k.first, 1e-12) << k.lo << ".." << k.hi;
@@ -55,12 +55,11 @@ TEST(ChartTicks, AutomaticDecimals) {
     bool log;
     int code, want;
   };
-  for (const Case& k : {Case{0, 1e6, false, -2, -1}, Case{0, 0.0001, false, -2, -1},
-                        Case{0, 100, false, -3, 0}, Case{0, 10, false, -2, 1},
-                        Case{0, 1, false, -2, 2}, Case{0, 0.01, false, -2, 4},
-                        Case{1, 1000, true, -2, 0}, Case{0.001, 10, true, -2, 4},
-                        Case{0.05, 10, true, -2, 2}, Case{1, 1e7, true, -2, -1},
-                        Case{0.01, 100, true, -3, 0}}) {
+  for (const Case& k :
+       {Case{0, 1e6, false, -2, -1}, Case{0, 0.0001, false, -2, -1}, Case{0, 100, false, -3, 0},
+        Case{0, 10, false, -2, 1}, Case{0, 1, false, -2, 2}, Case{0, 0.01, false, -2, 4},
+        Case{1, 1000, true, -2, 0}, Case{0.001, 10, true, -2, 4}, Case{0.05, 10, true, -2, 2},
+        Case{1, 1e7, true, -2, -1}, Case{0.01, 100, true, -3, 0}}) {
     EXPECT_EQ(AutoDecimals(k.lo, k.hi, k.log, k.code), k.want) << k.lo << ".." << k.hi;
   }
   EXPECT_EQ(TickDecimals(0, 1, false, 3), 3);
@@ -289,8 +288,7 @@ TEST(ChartTicks, GridPositions) {
   EXPECT_EQ(GridPositions(0, 10, -3, false, 3, none, 1000).size(), 41u);
   ExpectNear(GridPositions(0.5, 1000, -1, true, 3, none, 1000), {1, 10, 100, 1000});
   ExpectNear(GridPositions(3, 100, -2, true, 3, none, 1000), {5, 10, 20, 50, 100});
-  ExpectNear(GridPositions(1, 20, -3, true, 3, none, 1000),
-             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20});
+  ExpectNear(GridPositions(1, 20, -3, true, 3, none, 1000), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20});
   EXPECT_TRUE(GridPositions(0, 1e6, 1e-3, false, 3, none, 1000).empty()) << "too dense";
 }
 

@@ -51,9 +51,9 @@ TEST(ChartPaint, LineRectEllipseAndPixelItems) {
   c.SetDataColor(clRed);
   c.SetFillColor(clBlue);
   c.Line(10, 200, 30, 200);
-  c.Line(60, 200, 60, 200);        // a point
-  c.Rectangle(10, 10, 20, 20);     // corners inside
-  c.Rectangle(100, 100, 100, 100); // one pixel in the item colour
+  c.Line(60, 200, 60, 200);         // a point
+  c.Rectangle(10, 10, 20, 20);      // corners inside
+  c.Rectangle(100, 100, 100, 100);  // one pixel in the item colour
   c.SetTransparentFill(true);
   c.Rectangle(200, 10, 220, 30);
   c.SetTransparentFill(false);
@@ -154,7 +154,8 @@ TEST(ChartPaint, MarksMatchTheSymbolDrawnAlone) {
     for (int j = -10; j <= 10; ++j)
       for (int i = -10; i <= 10; ++i) {
         TColor got = t.Real(100 + i, 100 - j) == clRed ? clRed : clWhite;
-        ASSERT_EQ(got, ref.Canvas().Pixels(10 + i, 10 + j)) << "mark " << m << " at " << i << "," << j;
+        ASSERT_EQ(got, ref.Canvas().Pixels(10 + i, 10 + j))
+            << "mark " << m << " at " << i << "," << j;
         drawn += got == clRed;
       }
     if (m >= 40) {
@@ -434,8 +435,8 @@ TEST(ChartPaint, ColumnReductionKeepsEveryPixel) {
 // leaves out decides what the reduced points must do.
 TEST(ChartPaint, ColumnReductionAtTheEndOfALine) {
   const std::vector<std::vector<int>> runs = {
-      {0, 5, 3, 5}, {0, 5, 5}, {5, 0, 3, 0}, {2, 5, 0, 2}, {0, 5}, {3, 3, 3}, {0, 5, 3, 5, 5},
-      {5, 0, 5, 0}, {1, 4, 2, 4, 0, 4}, {4, 0, 2, 0, 4, 0}};
+      {0, 5, 3, 5}, {0, 5, 5},       {5, 0, 3, 0}, {2, 5, 0, 2},       {0, 5},
+      {3, 3, 3},    {0, 5, 3, 5, 5}, {5, 0, 5, 0}, {1, 4, 2, 4, 0, 4}, {4, 0, 2, 0, 4, 0}};
   for (const auto& ys : runs) {
     auto render = [&](bool reduce) {
       PixelChart t;

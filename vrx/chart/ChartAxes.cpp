@@ -84,7 +84,8 @@ void TRIdidi::DrawXAxis(TCanvas& c) {
         RecordTickX(t.value);
         tick(t.value, kMajorX);
         text(t.value, t.text, 7);
-        if (!t.dateText.empty()) text(t.value, t.dateText, 7 + c.TextHeight(t.text.empty() ? "T" : t.text));
+        if (!t.dateText.empty())
+          text(t.value, t.dateText, 7 + c.TextHeight(t.text.empty() ? "T" : t.text));
       }
     }
   } else if (xLabelType_ == ftTime && TimeScaleStep(lo, hi, minTick) != 0) {
@@ -156,10 +157,9 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
     if (res == drInvalid || res == drBelowSecond) {
       const int32_t h = c.TextHeight("T");
       const int32_t ym = py(static_cast<double>((lo + hi) / 2));
-      std::vector<std::string> words = res == drInvalid
-                                           ? std::vector<std::string>{"invalid", "DateTime", "scale"}
-                                           : std::vector<std::string>{"DateTime", "range is",
-                                                                      "below 1", "second"};
+      std::vector<std::string> words =
+          res == drInvalid ? std::vector<std::string>{"invalid", "DateTime", "scale"}
+                           : std::vector<std::string>{"DateTime", "range is", "below 1", "second"};
       for (size_t i = 0; i < words.size(); ++i)
         c.TextOut(XPos - 2 - c.TextWidth(words[i]), ym + (static_cast<int32_t>(i) - 1) * h,
                   words[i]);

@@ -408,6 +408,13 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
     R2M(x, y, xm, ym);
     return TPoint{Clamp(xm + dx), Clamp(ym + dy)};
   };
+  // Line points on linear axes are mapped here with R2M's own arithmetic,
+  // saving a call per point on long lists.
+  const bool linear = !logScaleX_ && !logScaleY_ && xScale_ != 0 && yScale_ != 0;
+  auto mapLinear = [&](double x, double y) {
+    return TPoint{Clamp(detail::ToPixel(xScale_ * x + xOffset_) + dx),
+                  Clamp(detail::ToPixel(yScale_ * y + yOffset_) + dy)};
+  };
   auto setPen = [&](TColor col, uint8_t style) {
     c.Pen().SetColor(col);
     c.Pen().SetStyle(style <= psInsideFrame ? static_cast<TPenStyle>(style) : psSolid);
@@ -427,7 +434,7 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
         lines.Flush();
         setPen(col, p->PenStyle);
       }
-      lines.Add(map(p->x1, p->y1));
+      lines.Add(linear ? mapLinear(p->x1, p->y1) : map(p->x1, p->y1));
       continue;
     }
     lines.Flush();

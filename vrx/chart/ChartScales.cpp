@@ -224,7 +224,8 @@ std::string TimeTickText(double seconds, double step, const TDTLabel& fmt) {
     whole = std::floor(units / scale);
     long long f = static_cast<long long>(units - whole * scale);
     std::string d = std::to_string(f);
-    frac = "." + std::string(static_cast<size_t>(digits) - std::min(d.size(), size_t(digits)), '0') + d;
+    frac = "." +
+           std::string(static_cast<size_t>(digits) - std::min(d.size(), size_t(digits)), '0') + d;
     day = whole / 86400.0;
   }
   std::string text;

@@ -24,6 +24,19 @@ struct TRIdidi::Geometry {
 
 namespace vrx::chart::detail {
 
+// A pixel coordinate: clamped to 32 bits and rounded half to even (the
+// default rounding). Adding and taking away 1.5 * 2^63 rounds an extended
+// value of this size to an integer in one step, without a library call. A
+// value that is not a number goes far outside, where nothing visible is drawn.
+inline int32_t ToPixel(long double p) {
+  constexpr long double kLimit = 2147483647.0L;
+  constexpr long double kMagic = 0x1.8p63L;
+  if (!(p > -kLimit)) return -2147483647;
+  if (p > kLimit) p = kLimit;
+  long double r = (p + kMagic) - kMagic;
+  return static_cast<int32_t>(r);
+}
+
 class ItemPool {
  public:
   ItemPool() = default;
