@@ -8,8 +8,17 @@ namespace vrx::chart {
 TRIdidi::TRIdidi(TComponent* AOwner)
     : TGraphicControl(AOwner),
       list_(std::make_unique<detail::ItemList>()),
-      dataBmp_(std::make_unique<TBitmap>()) {
+      dataBmp_(std::make_unique<TBitmap>()),
+      chartBmp_(std::make_unique<TBitmap>()),
+      overlayBmp_(std::make_unique<TBitmap>()),
+      imageBmp_(std::make_unique<TBitmap>(10, 10)),
+      bakGndImg_(std::make_unique<TBakGndImg>()),
+      dtxFormat_(std::make_unique<TDTLabel>()),
+      dtyFormat_(std::make_unique<TDTLabel>()) {
   classVisible_.fill(true);
+  bakGndImg_->OnChange = [this](TObject* s) { StyleChanged(s); };
+  dtxFormat_->OnChange = [this](TObject* s) { StyleChanged(s); };
+  dtyFormat_->OnChange = [this](TObject* s) { StyleChanged(s); };
   // A chart made in code is never given stored ranges, so it starts with
   // the 0..10 ranges a designer would give it, at a usable size.
   SetBounds(Left(), Top(), 400, 300);
@@ -30,31 +39,6 @@ void TRIdidi::ApplyRedrawRule() {
 
 void TRIdidi::StyleChanged(TObject*) {
   ApplyRedrawRule();
-}
-
-void TRIdidi::InitGraf(TCanvas& canvas, int32_t X, int32_t Y) {
-  SizeDataBitmap();
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Pen().SetWidth(1);
-  canvas.Brush().SetColor(chartColor_);
-  canvas.Pen().SetColor(scaleColor_);
-  canvas.Rectangle(X, Y, X + dataBmp_->Width(), Y + dataBmp_->Height());
-}
-
-void TRIdidi::Paint() {
-  if (!Visible() && !Designing()) return;
-  if (Loading()) return;
-  TCanvas& c = Canvas();
-  c.Pen().SetStyle(psSolid);
-  c.Pen().SetMode(pmCopy);
-  c.Pen().SetWidth(1);
-  c.Pen().SetColor(windColor_);
-  c.Brush().SetColor(windColor_);
-  c.Rectangle(0, 0, Width(), Height());
-  AdjustScaling();
-  InitGraf(dataBmp_->Canvas(), 0, 0);
-  c.Draw(lRim_, tRim_, *dataBmp_);
 }
 
 void TRIdidi::SetWindColor(TColor v) {
@@ -78,6 +62,7 @@ void TRIdidi::SetScaleColor(TColor v) {
 void TRIdidi::SetXLabelType(FigType v) {
   if (v == xLabelType_) return;
   xLabelType_ = v;
+  if (v == ftTime) decPlaceX_ = 4;
   if (v == ftDateTime && logScaleX_) {  // a date axis is never logarithmic
     logScaleX_ = false;
     AdjustScaling();
@@ -88,6 +73,7 @@ void TRIdidi::SetXLabelType(FigType v) {
 void TRIdidi::SetYLabelType(FigType v) {
   if (v == yLabelType_) return;
   yLabelType_ = v;
+  if (v == ftTime) decPlaceY_ = 4;
   if (v == ftDateTime && logScaleY_) {
     logScaleY_ = false;
     AdjustScaling();

@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vrx/host/Controls.h"
 
 namespace vrx::chart {
+
+class TRIdidi;
 
 // Kinds of display-list items. tkEverything and tkNotMoveTo only select
 // items in searches and marking; they are never stored.
@@ -51,6 +54,90 @@ enum MouseActMode {
   maDragCrossH,
   maDragLabel
 };
+
+enum TShadowStyle { ssFlying, ssBox };
+enum TTextBkg { tbClear, tbSolid };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBkgFill { bfSimple, bfStretch, bfTile };
+enum GridStyleType {
+  gsNone,
+  gsPoints,
+  gsVertLines,
+  gsHorizLines,
+  gsLines,
+  gsHorizDotLines,
+  gsVertDotLines,
+  gsDotLines
+};
+enum TimeFormatType { tfHHMMSS, tfHHhMM, tfAMPM };
+enum YearLengthType { ylNone, ylYY, ylYYYY };
+enum DateOrderType { doMMDDYY, doDDMMYY, doYYMMDD };
+enum DateForTimeType { dtNone, dtOnePerIdidi, dtOnePerDay, dtAllTicks };
+
+// The background image of the data area. Every setter fires OnChange.
+class TBakGndImg : public vrx::TPersistent {
+ public:
+  const std::string& Name() const { return name_; }
+  // Without IncludePath only the file-name part of v is kept.
+  void SetName(const std::string& v);
+  bool IncludePath() const { return includePath_; }
+  // Switching it off strips the directory from the current name.
+  void SetIncludePath(bool v);
+  TBkgFill FillMode() const { return fillMode_; }
+  void SetFillMode(TBkgFill v);
+  void Assign(const vrx::TPersistent& Source) override;
+
+ private:
+  friend class TRIdidi;
+  std::string name_;
+  bool includePath_ = false;
+  TBkgFill fillMode_ = bfStretch;
+};
+
+// How date and time tick texts are written. Every setter fires OnChange.
+class TDTLabel : public vrx::TPersistent {
+ public:
+  TimeFormatType TimeFormat() const { return timeFormat_; }
+  void SetTimeFormat(TimeFormatType v) { Set(timeFormat_, v); }
+  char DateSeparator() const { return dateSeparator_; }
+  void SetDateSeparator(char v) { Set(dateSeparator_, v); }
+  char TimeSeparator() const { return timeSeparator_; }
+  void SetTimeSeparator(char v) { Set(timeSeparator_, v); }
+  YearLengthType YearLength() const { return yearLength_; }
+  void SetYearLength(YearLengthType v) { Set(yearLength_, v); }
+  bool MonthName() const { return monthName_; }
+  void SetMonthName(bool v) { Set(monthName_, v); }
+  DateOrderType DateOrder() const { return dateOrder_; }
+  void SetDateOrder(DateOrderType v) { Set(dateOrder_, v); }
+  DateForTimeType DateForTime() const { return dateForTime_; }
+  void SetDateForTime(DateForTimeType v) { Set(dateForTime_, v); }
+  void Assign(const vrx::TPersistent& Source) override;
+
+ private:
+  template <class T>
+  void Set(T& field, T v) {
+    field = v;
+    Changed();
+  }
+  TimeFormatType timeFormat_ = tfHHMMSS;
+  char dateSeparator_ = '-';
+  char timeSeparator_ = ':';
+  YearLengthType yearLength_ = ylYYYY;
+  bool monthName_ = true;
+  DateOrderType dateOrder_ = doDDMMYY;
+  DateForTimeType dateForTime_ = dtOnePerDay;
+};
+
+// Fixed-point text of r with Decimals >= 0 decimals right-aligned in Width
+// characters; Decimals < 0 gives scientific notation with a two-digit
+// exponent in Width + 2 characters, or asterisks when two digits do not do.
+std::string RCSpecStrf(double r, int32_t Width, int32_t Decimals);
+// The n-th "|"-separated field of Text (from 1); the last field for n past
+// the end; empty for n <= 0.
+std::string ExtractUserText(const std::string& Text, int32_t n);
+// Decorates a tick text: the part of Inscript before "&" goes in front, the
+// part after it behind; without "&" all of it goes in front.
+std::string AddScaleInscription(const std::string& Text, const std::string& Inscript);
 
 // The largest double, as used for the start of minimum searches.
 constexpr double RcMaxDouble = 1.7e308;
@@ -276,15 +363,113 @@ class TRIdidi : public vrx::TGraphicControl {
   MouseActMode MouseAction() const { return mouseAction_; }
   void SetMouseAction(MouseActMode v) { mouseAction_ = v; }
 
+  TShadowStyle ShadowStyle() const { return shadowStyle_; }
+  void SetShadowStyle(TShadowStyle v);
+  TColor ShadowColor() const { return shadowColor_; }
+  void SetShadowColor(TColor v);
+  TColor ShadowBakColor() const { return shadowBakColor_; }
+  void SetShadowBakColor(TColor v);
+  vrx::TFontStyles TextFontStyle() const { return textFontStyle_; }
+  void SetTextFontStyle(vrx::TFontStyles v) { textFontStyle_ = v; }
+  TTextBkg TextBkStyle() const { return textBkStyle_; }
+  void SetTextBkStyle(TTextBkg v) { textBkStyle_ = v; }
+  TColor TextBkColor() const { return textBkColor_; }
+  void SetTextBkColor(TColor v) { textBkColor_ = v; }
+  TAlignment TextAlignment() const { return textAlignment_; }
+  void SetTextAlignment(TAlignment v) { textAlignment_ = v; }
+  TBakGndImg& BackGroundImg() { return *bakGndImg_; }
+
+  // ---- scales -----------------------------------------------------------------
+  int32_t MinTickX() const { return minTickX_; }
+  int32_t MinTickY() const { return minTickY_; }
+  void SetMinTickX(int32_t v);  // clamped to 2..10
+  void SetMinTickY(int32_t v);
+  // Decimals of tick texts: -1 scientific, -2 and -3 automatic.
+  int32_t DecPlaceX() const { return decPlaceX_; }
+  int32_t DecPlaceY() const { return decPlaceY_; }
+  void SetDecPlaceX(int32_t v);  // clamped to -3..12
+  void SetDecPlaceY(int32_t v);
+  bool ShortTicksX() const { return shortTicksX_; }
+  bool ShortTicksY() const { return shortTicksY_; }
+  void SetShortTicksX(bool v);
+  void SetShortTicksY(bool v);
+  // At most 15 characters; "&" splits it into a prefix and a suffix.
+  const std::string& ScaleInscriptX() const { return scaleInscriptX_; }
+  const std::string& ScaleInscriptY() const { return scaleInscriptY_; }
+  void SetScaleInscriptX(const std::string& v);
+  void SetScaleInscriptY(const std::string& v);
+  // Axis titles of at most 50 characters.
+  const std::string& IdAbscissa() const { return idAbscissa_; }
+  const std::string& IdOrdinate() const { return idOrdinate_; }
+  void SetIdAbscissa(const std::string& v);
+  void SetIdOrdinate(const std::string& v);
+  const std::string& UserTickTextX() const { return userTickTextX_; }
+  const std::string& UserTickTextY() const { return userTickTextY_; }
+  void SetUserTickTextX(const std::string& v);
+  void SetUserTickTextY(const std::string& v);
+  TDTLabel& DTXFormat() { return *dtxFormat_; }
+  TDTLabel& DTYFormat() { return *dtyFormat_; }
+  // Tick positions recorded by the last drawing of the scales, from 1,
+  // counted from RangeLo; 0 outside 1..count.
+  double GetTickPosX(int32_t i) const;
+  double GetTickPosY(int32_t i) const;
+  int32_t TickCountX() const { return tickCountX_; }
+  int32_t TickCountY() const { return tickCountY_; }
+
+  // ---- grid -------------------------------------------------------------------
+  GridStyleType GridStyle() const { return gridStyle_; }
+  void SetGridStyle(GridStyleType v);
+  // Real spacing; 0 the recorded ticks; -1, -2, -3 derived spacings.
+  double GridDx() const { return gridDx_; }
+  double GridDy() const { return gridDy_; }
+  void SetGridDx(double v);
+  void SetGridDy(double v);
+  TColor GridColor() const { return gridColor_; }
+  void SetGridColor(TColor v);
+  // The grid positions along one axis, in real units, from the low end.
+  std::vector<double> GridPositionsX() const;
+  std::vector<double> GridPositionsY() const;
+
+  // ---- painting ---------------------------------------------------------------
   // Repaints by the redraw rule; sub-objects report their changes here.
   void StyleChanged(TObject* Sender);
   void Paint() override;
+  // Marks all items drawn and redraws the data area (all of the control
+  // when AutoRedraw is off).
+  void ShowGraf();
+  // Draws only the items added since the last drawing, over the data bitmap.
+  void ShowGrafNewOnly();
+  // Background, shadow, caption and both scales on the full bitmap.
+  void ConstructChartBmp(TCanvas& canvas);
+  // Sizes the data bitmap and draws the data-area background at (X, Y).
+  void InitGraf(TCanvas& canvas, int32_t X, int32_t Y);
+  // Draws the items from Start to the end, shifted so that the data area's
+  // top-left corner lands on (XOff, YOff); all in black when BlackWhite.
+  void ConstructDataBmp(TCanvas& canvas, int32_t XOff, int32_t YOff, bool BlackWhite,
+                        TDrawCan* Start);
+  // Shows Bmp on the control at (X, Y).
+  void DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp);
 
-  // The data-area bitmap the items are drawn on.
+  // Runs of line points inside one pixel column are reduced to their first,
+  // lowest, highest and last point where that leaves every pixel as it was
+  // (solid one-pixel pens on bitmaps); on by default.
+  bool ColumnReduction() const { return columnReduction_; }
+  void SetColumnReduction(bool v) { columnReduction_ = v; }
+
+  // The data-area bitmap the items are drawn on, and the full bitmap.
   TBitmap& DataBitmap() { return *dataBmp_; }
+  TBitmap& ChartBitmap() { return *chartBmp_; }
 
  protected:
   void Loaded() override;
+  // Hooks for what is drawn over the items: text labels on the data canvas,
+  // and whether DrawFinish must go through the overlay bitmap (crosshairs),
+  // with the drawing onto that overlay.
+  virtual void DrawTextLabels(TCanvas& canvas, int32_t XOff, int32_t YOff, bool BlackWhite);
+  virtual bool OverlayActive() const { return false; }
+  virtual void DrawOverlay(TCanvas& canvas, int32_t X, int32_t Y);
+  // Every chart showing the same list is told to repaint (shared lists).
+  virtual void NotifySharingCharts() {}
 
  private:
   struct Geometry;
@@ -297,7 +482,13 @@ class TRIdidi : public vrx::TGraphicControl {
   bool IsoSpanY(long double spanX, long double& spanY) const;
   void RecomputeIsoHiY();
   void SizeDataBitmap();
-  void InitGraf(TCanvas& canvas, int32_t X, int32_t Y);
+  // Axes (ChartAxes.cpp).
+  void DrawXAxis(TCanvas& canvas);
+  void ShowYaxInternal(TCanvas& canvas, int32_t XPos);
+  void DrawGrid(TCanvas& canvas, int32_t XOff, int32_t YOff);
+  void RecordTickX(double v);
+  void RecordTickY(double v);
+  void PrinterFont(TCanvas& canvas);
   TDrawCan* BeginItem(ItemType kind);
   void RemoveRecord(TDrawCan* item);
 
@@ -327,6 +518,31 @@ class TRIdidi : public vrx::TGraphicControl {
   TColor windColor_ = clBtnFace, chartColor_ = clWhite, scaleColor_ = clBlack;
   FigType xLabelType_ = ftNum, yLabelType_ = ftNum;
   MouseActMode mouseAction_ = maNone;
+
+  std::unique_ptr<TBitmap> chartBmp_, overlayBmp_, imageBmp_;
+  std::unique_ptr<TBakGndImg> bakGndImg_;
+  std::unique_ptr<TDTLabel> dtxFormat_, dtyFormat_;
+  TShadowStyle shadowStyle_ = ssFlying;
+  TColor shadowColor_ = clGrayText, shadowBakColor_ = clBtnFace;
+  vrx::TFontStyles textFontStyle_;
+  TTextBkg textBkStyle_ = tbClear;
+  TColor textBkColor_ = clWhite;
+  TAlignment textAlignment_ = taCenter;
+  bool columnReduction_ = true;
+  // Where the last drawing on the data bitmap left the pen, so that items
+  // appended later continue from it.
+  TPoint dataPenPos_{0, 0};
+
+  int32_t minTickX_ = 3, minTickY_ = 3, decPlaceX_ = 1, decPlaceY_ = 1;
+  bool shortTicksX_ = true, shortTicksY_ = true;
+  std::string scaleInscriptX_, scaleInscriptY_, idAbscissa_, idOrdinate_;
+  std::string userTickTextX_, userTickTextY_;
+  static constexpr int kMaxTickPos = 50;
+  std::array<double, kMaxTickPos> tickPosX_{}, tickPosY_{};
+  int32_t tickCountX_ = 0, tickCountY_ = 0;
+  GridStyleType gridStyle_ = gsNone;
+  double gridDx_ = 0, gridDy_ = 0;
+  TColor gridColor_ = clBlack;
 };
 
 // Puts TRIdidi on the palette page "VRX".

@@ -10,14 +10,6 @@
 
 namespace vrx::chart {
 
-// The data area in control pixels; 64-bit so that no rim setting overflows.
-struct TRIdidi::Geometry {
-  int64_t width, height;
-  int64_t left, top, right, bottom;  // right and bottom are inside the area
-  int64_t wx, wy;                    // right - left, bottom - top
-  int64_t hx, hy;                    // size in pixels: wx + 1, wy + 1
-};
-
 TRIdidi::Geometry TRIdidi::Area() const {
   Geometry g;
   g.width = Width();
@@ -36,7 +28,7 @@ TRIdidi::Geometry TRIdidi::Area() const {
 namespace {
 
 constexpr long double kLogMin = RcLogMinimum;
-constexpr long double kPixelLimit = 2147483647.0L;
+using detail::ToPixel;
 
 // A range is wide enough when its width reaches the minimum, allowing for
 // the rounding of bounds that were computed as centre +- half the minimum.
@@ -61,14 +53,6 @@ bool AxisMap(bool log, long double lo, long double hi, long double a, long doubl
   scale = (b - a) / d;
   offset = (a * hi - b * lo) / d;
   return std::isfinite(scale) && std::isfinite(offset);
-}
-
-// Clamps to 32 bits and rounds half to even. A value that is not a number
-// is put far outside, where nothing visible gets drawn.
-int32_t ToPixel(long double p) {
-  if (std::isnan(p)) return -2147483647;
-  p = std::clamp(p, -kPixelLimit, kPixelLimit);
-  return static_cast<int32_t>(std::lrint(p));  // the default rounding: half to even
 }
 
 }  // namespace

@@ -11,7 +11,31 @@
 
 #include "vrx/chart/Chart.h"
 
+namespace vrx::chart {
+// The data area in control pixels; 64-bit so that no rim setting overflows.
+struct TRIdidi::Geometry {
+  int64_t width, height;
+  int64_t left, top, right, bottom;  // right and bottom are inside the area
+  int64_t wx, wy;                    // right - left, bottom - top
+  int64_t hx, hy;                    // size in pixels: wx + 1, wy + 1
+};
+
+}  // namespace vrx::chart
+
 namespace vrx::chart::detail {
+
+// A pixel coordinate: clamped to 32 bits and rounded half to even (the
+// default rounding). Adding and taking away 1.5 * 2^63 rounds an extended
+// value of this size to an integer in one step, without a library call. A
+// value that is not a number goes far outside, where nothing visible is drawn.
+inline int32_t ToPixel(long double p) {
+  constexpr long double kLimit = 2147483647.0L;
+  constexpr long double kMagic = 0x1.8p63L;
+  if (!(p > -kLimit)) return -2147483647;
+  if (p > kLimit) p = kLimit;
+  long double r = (p + kMagic) - kMagic;
+  return static_cast<int32_t>(r);
+}
 
 class ItemPool {
  public:

@@ -1,0 +1,219 @@
+// The chart: lines and marks, 3-D bars, logarithmic axes, a date/time axis,
+// a background image and every mark symbol, each in its own TRIdidi.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Gallery.h"
+#include "vrx/chart/Chart.h"
+#include "vrx/host/DateUtils.h"
+
+using namespace vrx;
+using namespace vrx::chart;
+
+namespace {
+
+constexpr int kPageW = 900, kPageH = 700;
+constexpr int kCellW = 450, kCellH = 233;
+
+// A small gradient written once to a temporary file, for the background.
+std::string BackgroundFile() {
+  static std::string name;
+  if (!name.empty()) return name;
+  TBitmap bmp(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) bmp.Canvas().SetPixels(x, y, RGB(230 - y * 2, 240 - x, 255));
+  auto path = std::filesystem::temp_directory_path() / "vrx-gallery-chart-bkg.bmp";
+  bmp.SaveToFile(path.string());
+  name = path.string();
+  return name;
+}
+
+void LinesAndMarks(TRIdidi& c) {
+  c.SetCaption("Lines and marks");
+  c.SetIdAbscissa("phase [rad]");
+  c.SetIdOrdinate("amplitude");
+  c.SetShadowWidth(6);
+  c.SetRange(0, -1.2L, 6.3L, 1.2L);
+  c.SetGridStyle(gsDotLines);
+  c.SetGridColor(RGB(170, 170, 200));
+  c.SetDecPlaceY(-2);
+  c.SetDataColor(clNavy);
+  c.MoveTo(0, 0);
+  for (int i = 1; i <= 200; ++i) c.DrawTo(i * 0.0315, std::sin(i * 0.0315));
+  c.SetDataColor(clMaroon);
+  c.SetPenStyle(psDash);
+  c.MoveTo(0, 1);
+  for (int i = 1; i <= 200; ++i) c.DrawTo(i * 0.0315, std::cos(i * 0.0315));
+  c.SetPenStyle(psSolid);
+  c.SetDataColor(clGreen);
+  for (int i = 0; i <= 20; ++i) c.MarkAt(i * 0.315, std::sin(i * 0.315) * std::cos(i * 0.315), 24);
+  c.ShowGraf();
+}
+
+void Bars(TRIdidi& c) {
+  c.SetCaption("3-D bars");
+  c.SetShadowWidth(6);
+  c.SetShadowStyle(ssBox);
+  c.SetChartColor(RGB(250, 250, 235));
+  c.SetRange(0.3L, 0, 6.7L, 10);
+  c.SetXLabelType(ftUserText);
+  c.SetUserTickTextX("Jan|Feb|Mar|Apr|May|Jun");
+  c.SetMinTickX(6);
+  c.SetShortTicksX(false);
+  c.SetScaleInscriptY("& t");
+  c.SetDecPlaceY(0);
+  const double h[] = {4, 7.5, 6, 8.8, 3.2, 5.5};
+  const TColor fill[] = {RGB(120, 160, 230), RGB(230, 140, 120), RGB(140, 210, 140),
+                         RGB(230, 200, 100), RGB(190, 140, 220), RGB(120, 200, 210)};
+  for (int i = 0; i < 6; ++i) {
+    c.SetFillColor(fill[i]);
+    c.Bar3D(i + 0.7, 0, i + 1.3, h[i], 8, 45);
+  }
+  c.SetFillColor(RGB(215, 215, 215));
+  c.RectFrame(4.6, 9.2, 6.5, 9.8, rbRaised, clGray, clWhite);
+  c.SetDataColor(clBlack);
+  c.Text(5.55, 9.5, 8, "half year");
+  c.ShowGraf();
+}
+
+void LogAxes(TRIdidi& c) {
+  c.SetCaption("Logarithmic axes");
+  c.SetIdAbscissa("frequency [Hz]");
+  c.SetShadowWidth(6);
+  c.SetRange(1, 1e-3L, 1e5L, 10);
+  c.SetLogScaleX(true);
+  c.SetLogScaleY(true);
+  c.SetMinTickY(4);
+  c.SetDecPlaceX(-2);
+  c.SetDecPlaceY(-2);
+  c.SetGridStyle(gsLines);
+  c.SetGridDx(-1);
+  c.SetGridDy(-1);
+  c.SetGridColor(RGB(215, 215, 215));
+  c.SetDataColor(clBlue);
+  c.SetLineWidth(2);
+  c.MoveTo(1, 1);
+  for (int i = 1; i <= 100; ++i) {
+    double f = std::pow(10.0, i * 0.05);
+    double g = 1 / std::sqrt(1 + std::pow(f / 300, 4));
+    c.DrawTo(f, g);
+  }
+  c.SetLineWidth(1);
+  c.SetDataColor(clRed);
+  for (int i = 0; i <= 10; ++i) c.MarkAt(std::pow(10.0, i * 0.5), std::pow(10.0, -i * 0.3), 9);
+  c.ShowGraf();
+}
+
+void DateAxis(TRIdidi& c) {
+  c.SetCaption("Date/time axis");
+  c.SetShadowWidth(6);
+  c.SetXLabelType(ftDateTime);
+  c.SetMinTickX(5);
+  c.DTXFormat().SetDateForTime(dtOnePerDay);
+  double start = EncodeDate(2024, 3, 1) + 0.25;
+  c.SetRange(start, 0, start + 1.5, 100);
+  c.SetGridStyle(gsVertLines);
+  c.SetGridColor(RGB(220, 220, 220));
+  c.SetDecPlaceY(0);
+  c.SetDataColor(RGB(0, 110, 0));
+  double v = 50;
+  uint32_t seed = 12345;
+  c.MoveTo(start, v);
+  for (int i = 1; i <= 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    v += ((seed >> 16) % 1000) / 100.0 - 4.95;
+    v = std::fmin(95, std::fmax(5, v));
+    c.DrawTo(start + i * 0.005, v);
+  }
+  c.ShowGraf();
+}
+
+void Background(TRIdidi& c) {
+  c.SetCaption("Background image");
+  c.SetShadowWidth(6);
+  c.BackGroundImg().SetIncludePath(true);
+  c.BackGroundImg().SetName(BackgroundFile());
+  c.BackGroundImg().SetFillMode(bfStretch);
+  c.SetRange(-5, -5, 5, 5);
+  c.SetXLabelType(ftNoFigs);
+  c.SetDecPlaceY(0);
+  c.SetTransparentFill(true);
+  for (int i = 1; i <= 4; ++i) {
+    c.SetDataColor(RGB(40 * i, 0, 160));
+    c.Ellipse(0, 0, i * 1.1, i * 0.8);
+  }
+  c.SetTransparentFill(false);
+  c.SetFillColor(RGB(255, 220, 120));
+  c.Rectangle(-4.5, 3.5, -2.5, 4.5);
+  c.SetDataColor(clBlack);
+  c.SetTextAlignment(taLeftJustify);
+  c.Text(-2.2, 4, 9, "ellipses");
+  c.ShowGraf();
+}
+
+void MarkTable(TRIdidi& c) {
+  c.SetCaption("Mark symbols 0..39, A..E; time axis");
+  c.SetShadowWidth(6);
+  c.SetXLabelType(ftTime);
+  c.SetRange(0, 0, 9 * 600, 5);
+  c.SetYLabelType(ftNoFigs);
+  c.SetDataColor(clNavy);
+  for (int m = 0; m < 40; ++m)
+    c.MarkAt((m % 8 + 0.5) * 600, 4.2 - m / 8 * 0.8, static_cast<uint8_t>(m));
+  c.SetDataColor(clRed);
+  for (int k = 0; k < 5; ++k) c.MarkAt((8.5) * 600, 4.2 - k * 0.8, static_cast<uint8_t>('A' + k));
+  c.ShowGraf();
+}
+
+using Filler = void (*)(TRIdidi&);
+const Filler kFillers[] = {LinesAndMarks, Bars, LogAxes, DateAxis, Background, MarkTable};
+
+TRIdidi* MakeChart(TComponent* owner, int i) {
+  auto* c = new TRIdidi(owner);
+  c->SetBounds((i % 2) * kCellW, (i / 2) * kCellH, kCellW, kCellH);
+  c->SetRRim(20);
+  c->SetTRim(20);
+  c->SetBRim(36);
+  c->SetLRim(56);
+  c->SetWindColor(RGB(236, 236, 236));
+  return c;
+}
+
+// Replays one chart on a vector canvas: frame and scales, the data-area
+// background, then the items straight at their place.
+void DrawChartVector(TCanvas& canvas, TRIdidi& c) {
+  canvas.SetViewportOrg(c.Left(), c.Top());
+  c.ConstructChartBmp(canvas);
+  if (c.BackGroundImg().Name().empty())
+    c.InitGraf(canvas, c.LRim(), c.TRim());
+  else
+    canvas.Draw(c.LRim(), c.TRim(), c.DataBitmap());  // the image as the data area shows it
+  canvas.SetClipRect(
+      {c.LRim(), c.TRim(), c.LRim() + c.DataBitmap().Width(), c.TRim() + c.DataBitmap().Height()});
+  if (c.BackGroundImg().Name().empty())
+    c.ConstructDataBmp(canvas, c.LRim(), c.TRim(), false, c.GetFirstItemLL());
+  canvas.ClearClipRect();
+  canvas.SetViewportOrg(0, 0);
+}
+
+gallery::Registrar reg({"chart", "Chart", kPageW, kPageH,
+                        [](TWinControl& parent) {
+                          for (int i = 0; i < 6; ++i) {
+                            TRIdidi* c = MakeChart(&parent, i);
+                            c->SetParent(&parent);
+                            kFillers[i](*c);
+                          }
+                        },
+                        [](TCanvas& canvas) {
+                          TForm holder(nullptr);
+                          for (int i = 0; i < 6; ++i) {
+                            TRIdidi* c = MakeChart(&holder, i);
+                            kFillers[i](*c);
+                            c->Paint();
+                            DrawChartVector(canvas, *c);
+                          }
+                        }});
+
+}  // namespace

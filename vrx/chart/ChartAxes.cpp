@@ -1,0 +1,366 @@
+// The scales of TRIdidi along the bottom and the left edge of the data
+// area, the recorded tick positions, and the grid under the items.
+#include <algorithm>
+#include <cmath>
+
+#include "vrx/chart/Chart.h"
+#include "vrx/chart/ChartScales.h"
+#include "vrx/chart/ItemList_internal.h"
+
+namespace vrx::chart {
+
+namespace {
+
+constexpr int32_t kMajorX = 7, kMinorX = 4, kMajorY = 6, kMinorY = 4;
+
+std::string Cut(const std::string& s, size_t n) {
+  return s.size() > n ? s.substr(0, n) : s;
+}
+
+int32_t ClampPix(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, -30000, 30000));
+}
+
+}  // namespace
+
+// ---- recorded ticks -----------------------------------------------------------------
+
+void TRIdidi::RecordTickX(double v) {
+  if (tickCountX_ < kMaxTickPos) tickPosX_[tickCountX_++] = v;
+}
+
+void TRIdidi::RecordTickY(double v) {
+  if (tickCountY_ < kMaxTickPos) tickPosY_[tickCountY_++] = v;
+}
+
+double TRIdidi::GetTickPosX(int32_t i) const {
+  return i >= 1 && i <= tickCountX_ ? tickPosX_[i - 1] : 0;
+}
+
+double TRIdidi::GetTickPosY(int32_t i) const {
+  return i >= 1 && i <= tickCountY_ ? tickPosY_[i - 1] : 0;
+}
+
+// ---- x scale ------------------------------------------------------------------------
+
+void TRIdidi::DrawXAxis(TCanvas& c) {
+  const Geometry g = Area();
+  const int32_t yb = ClampPix(g.bottom);
+  const int32_t rightLimit = Width() - shadowWidth_;
+  const long double lo = rangeLoX_, hi = rangeHiX_;
+  const int32_t minTick = std::clamp(minTickX_, 2, 20);
+  auto px = [&](double v) {
+    int32_t xm, ym;
+    R2M(v, static_cast<double>(rangeLoY_), xm, ym);
+    return ClampPix(xm);
+  };
+  auto tick = [&](double v, int32_t len) {
+    int32_t x = px(v);
+    c.MoveTo(x, yb);
+    c.LineTo(x, yb + len);
+  };
+  auto text = [&](double v, const std::string& s, int32_t below) {
+    if (s.empty()) return;
+    int32_t w = c.TextWidth(s);
+    int32_t x = px(v) - w / 2;
+    if (x + w > rightLimit) x = rightLimit - w;
+    c.TextOut(x, yb + below, s);
+  };
+  auto numeric = [&](double v, int32_t n, int32_t decimals) {
+    if (xLabelType_ == ftNoFigs) return std::string();
+    if (xLabelType_ == ftUserText) return ExtractUserText(userTickTextX_, n);
+    return AddScaleInscription(NumericTickText(v, lo, hi, decimals), scaleInscriptX_);
+  };
+
+  if (xLabelType_ == ftDateTime) {
+    DTResolution res = DateTimeResolution(lo, hi, minTick);
+    if (res == drInvalid || res == drBelowSecond) {
+      std::string msg =
+          res == drInvalid ? "invalid DateTime scale" : "DateTime range is below 1 second";
+      int32_t mid = static_cast<int32_t>((g.left + g.right) / 2);
+      c.TextOut(mid - c.TextWidth(msg) / 2, yb + 7, msg);
+    } else {
+      for (const DTTick& t : DateTimeTicks(lo, hi, minTick, *dtxFormat_)) {
+        RecordTickX(t.value);
+        tick(t.value, kMajorX);
+        text(t.value, t.text, 7);
+        if (!t.dateText.empty())
+          text(t.value, t.dateText, 7 + c.TextHeight(t.text.empty() ? "T" : t.text));
+      }
+    }
+  } else if (xLabelType_ == ftTime && TimeScaleStep(lo, hi, minTick) != 0) {
+    double step = TimeScaleStep(lo, hi, minTick);
+    for (double v : TimeScaleTicks(lo, hi, minTick)) {
+      RecordTickX(v);
+      tick(v, kMajorX);
+      text(v, TimeTickText(v, step, *dtxFormat_), 7);
+    }
+  } else if (logScaleX_ && LogScaleDrawable(lo, hi)) {
+    int32_t dec = TickDecimals(lo, hi, true, decPlaceX_);
+    int32_t n = 0;
+    for (const LogTick& t : LogTicks(lo, hi, minTick, shortTicksX_)) {
+      if (shortTicksX_ || t.major) RecordTickX(t.value);
+      tick(t.value, t.major ? kMajorX : kMinorX);
+      if (t.major) text(t.value, numeric(t.value, ++n, dec), 7);
+    }
+  } else {
+    int32_t dec = TickDecimals(lo, hi, false, decPlaceX_);
+    if (shortTicksX_) {
+      for (double v : LinearMinorTicks(lo, hi, minTick)) {
+        RecordTickX(v);
+        tick(v, kMinorX);
+      }
+    }
+    int32_t n = 0;
+    for (double v : LinearMajorTicks(lo, hi, minTick)) {
+      if (!shortTicksX_) RecordTickX(v);
+      tick(v, kMajorX);
+      text(v, numeric(v, ++n, dec), 7);
+    }
+  }
+  if (!idAbscissa_.empty()) {
+    int32_t w = c.TextWidth(idAbscissa_), h = c.TextHeight(idAbscissa_);
+    c.TextOut((lRim_ + Width() - rRim_ - shadowWidth_ - w) / 2,
+              Height() - bRim_ - shadowWidth_ + 7 + h, idAbscissa_);
+  }
+}
+
+// ---- y scale ------------------------------------------------------------------------
+
+void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
+  const long double lo = rangeLoY_, hi = rangeHiY_;
+  const int32_t minTick = std::clamp(minTickY_, 2, 20);
+  auto py = [&](double v) {
+    int32_t xm, ym;
+    R2M(static_cast<double>(rangeLoX_), v, xm, ym);
+    return ClampPix(ym);
+  };
+  auto tick = [&](double v, int32_t len) {
+    int32_t y = py(v);
+    c.MoveTo(XPos, y);
+    c.LineTo(XPos - len, y);
+  };
+  // Right-aligned `gap` pixels left of the axis column, centred on the tick.
+  auto text = [&](double v, const std::string& s, int32_t gap) {
+    if (s.empty()) return;
+    int32_t w = c.TextWidth(s), h = c.TextHeight(s);
+    c.TextOut(XPos - gap - w, py(v) - h / 2, s);
+  };
+  auto numeric = [&](double v, int32_t n, int32_t decimals) {
+    if (yLabelType_ == ftNoFigs) return std::string();
+    if (yLabelType_ == ftUserText) return ExtractUserText(userTickTextY_, n);
+    return AddScaleInscription(NumericTickText(v, lo, hi, decimals), scaleInscriptY_);
+  };
+
+  if (yLabelType_ == ftDateTime) {
+    DTResolution res = DateTimeResolution(lo, hi, minTick);
+    if (res == drInvalid || res == drBelowSecond) {
+      const int32_t h = c.TextHeight("T");
+      const int32_t ym = py(static_cast<double>((lo + hi) / 2));
+      std::vector<std::string> words =
+          res == drInvalid ? std::vector<std::string>{"invalid", "DateTime", "scale"}
+                           : std::vector<std::string>{"DateTime", "range is", "below 1", "second"};
+      for (size_t i = 0; i < words.size(); ++i)
+        c.TextOut(XPos - 2 - c.TextWidth(words[i]), ym + (static_cast<int32_t>(i) - 1) * h,
+                  words[i]);
+    } else {
+      for (const DTTick& t : DateTimeTicks(lo, hi, minTick, *dtyFormat_)) {
+        RecordTickY(t.value);
+        tick(t.value, kMajorY);
+        text(t.value, t.text, 8);
+        if (!t.dateText.empty()) {
+          int32_t h = c.TextHeight(t.dateText);
+          c.TextOut(XPos - 8 - c.TextWidth(t.dateText), py(t.value) - 3 * (h / 2), t.dateText);
+        }
+      }
+    }
+  } else if (yLabelType_ == ftTime && TimeScaleStep(lo, hi, minTick) != 0) {
+    double step = TimeScaleStep(lo, hi, minTick);
+    for (double v : TimeScaleTicks(lo, hi, minTick)) {
+      RecordTickY(v);
+      tick(v, kMajorY);
+      text(v, TimeTickText(v, step, *dtyFormat_), kMajorY + 2);
+    }
+  } else if (logScaleY_ && LogScaleDrawable(lo, hi)) {
+    int32_t dec = TickDecimals(lo, hi, true, decPlaceY_);
+    int32_t n = 0;
+    for (const LogTick& t : LogTicks(lo, hi, minTick, shortTicksY_)) {
+      if (shortTicksY_ || t.major) RecordTickY(t.value);
+      tick(t.value, t.major ? kMajorY : kMinorY);
+      if (t.major) text(t.value, numeric(t.value, ++n, dec), kMajorY + 2);
+    }
+  } else {
+    int32_t dec = TickDecimals(lo, hi, false, decPlaceY_);
+    int32_t n = 0;
+    for (double v : LinearMajorTicks(lo, hi, minTick)) {
+      RecordTickY(v);
+      tick(v, kMajorY);
+      text(v, numeric(v, ++n, dec), kMajorY + 2);
+    }
+  }
+  if (!idOrdinate_.empty()) c.TextOut(XPos, tRim_ - c.TextHeight(idOrdinate_), idOrdinate_);
+}
+
+// ---- grid ---------------------------------------------------------------------------
+
+std::vector<double> TRIdidi::GridPositionsX() const {
+  Geometry g = Area();
+  int32_t maxLines = static_cast<int32_t>(std::clamp<int64_t>(2 * g.hx, 100, 100000));
+  std::vector<double> ticks(tickPosX_.begin(), tickPosX_.begin() + tickCountX_);
+  return GridPositions(rangeLoX_, rangeHiX_, gridDx_, logScaleX_, minTickX_, ticks, maxLines);
+}
+
+std::vector<double> TRIdidi::GridPositionsY() const {
+  Geometry g = Area();
+  int32_t maxLines = static_cast<int32_t>(std::clamp<int64_t>(2 * g.hy, 100, 100000));
+  std::vector<double> ticks(tickPosY_.begin(), tickPosY_.begin() + tickCountY_);
+  return GridPositions(rangeLoY_, rangeHiY_, gridDy_, logScaleY_, minTickY_, ticks, maxLines);
+}
+
+void TRIdidi::DrawGrid(TCanvas& c, int32_t XOff, int32_t YOff) {
+  const Geometry g = Area();
+  const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(g.hx, 0, 30000));
+  const int32_t h = static_cast<int32_t>(std::clamp<int64_t>(g.hy, 0, 30000));
+  const int64_t dx = int64_t{XOff} - lRim_, dy = int64_t{YOff} - tRim_;
+  std::vector<int32_t> xs, ys;
+  for (double v : GridPositionsX()) {
+    int32_t xm, ym;
+    R2M(v, static_cast<double>(rangeLoY_), xm, ym);
+    xs.push_back(ClampPix(xm + dx));
+  }
+  for (double v : GridPositionsY()) {
+    int32_t xm, ym;
+    R2M(static_cast<double>(rangeLoX_), v, xm, ym);
+    ys.push_back(ClampPix(ym + dy));
+  }
+  c.Pen().SetWidth(1);
+  c.Pen().SetMode(pmCopy);
+  c.Pen().SetColor(gridColor_);
+  const bool dotted =
+      gridStyle_ == gsHorizDotLines || gridStyle_ == gsVertDotLines || gridStyle_ == gsDotLines;
+  c.Pen().SetStyle(dotted ? psDot : psSolid);
+  if (gridStyle_ == gsPoints) {
+    const bool raster = c.IsRaster();
+    c.Brush().SetColor(gridColor_);
+    for (int32_t x : xs)
+      for (int32_t y : ys) {
+        if (raster)
+          c.SetPixels(x, y, gridColor_);
+        else
+          c.FillRect({x, y, x + 1, y + 1});
+      }
+    return;
+  }
+  const bool vert = gridStyle_ == gsVertLines || gridStyle_ == gsLines ||
+                    gridStyle_ == gsVertDotLines || gridStyle_ == gsDotLines;
+  const bool horiz = gridStyle_ == gsHorizLines || gridStyle_ == gsLines ||
+                     gridStyle_ == gsHorizDotLines || gridStyle_ == gsDotLines;
+  if (vert)
+    for (int32_t x : xs) {
+      c.MoveTo(x, YOff);
+      c.LineTo(x, YOff + h);
+    }
+  if (horiz)
+    for (int32_t y : ys) {
+      c.MoveTo(XOff, y);
+      c.LineTo(XOff + w, y);
+    }
+}
+
+// ---- properties ---------------------------------------------------------------------
+
+void TRIdidi::SetMinTickX(int32_t v) {
+  v = std::clamp(v, 2, 10);
+  if (v == minTickX_) return;
+  minTickX_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetMinTickY(int32_t v) {
+  v = std::clamp(v, 2, 10);
+  if (v == minTickY_) return;
+  minTickY_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetDecPlaceX(int32_t v) {
+  v = std::clamp(v, -3, 12);
+  if (v == decPlaceX_) return;
+  decPlaceX_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetDecPlaceY(int32_t v) {
+  v = std::clamp(v, -3, 12);
+  if (v == decPlaceY_) return;
+  decPlaceY_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetShortTicksX(bool v) {
+  if (v == shortTicksX_) return;
+  shortTicksX_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetShortTicksY(bool v) {
+  if (v == shortTicksY_) return;
+  shortTicksY_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetScaleInscriptX(const std::string& v) {
+  scaleInscriptX_ = Cut(v, 15);
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetScaleInscriptY(const std::string& v) {
+  scaleInscriptY_ = Cut(v, 15);
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetIdAbscissa(const std::string& v) {
+  idAbscissa_ = Cut(v, 50);
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetIdOrdinate(const std::string& v) {
+  idOrdinate_ = Cut(v, 50);
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetUserTickTextX(const std::string& v) {
+  userTickTextX_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetUserTickTextY(const std::string& v) {
+  userTickTextY_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetGridStyle(GridStyleType v) {
+  if (v == gridStyle_) return;
+  gridStyle_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetGridDx(double v) {
+  if (!(v >= -3) || !std::isfinite(v) || v == gridDx_) return;
+  gridDx_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetGridDy(double v) {
+  if (!(v >= -3) || !std::isfinite(v) || v == gridDy_) return;
+  gridDy_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetGridColor(TColor v) {
+  if (v == gridColor_) return;
+  gridColor_ = v;
+  ApplyRedrawRule();
+}
+
+}  // namespace vrx::chart

@@ -1,0 +1,611 @@
+// Painting of TRIdidi: the full, data and overlay bitmaps, the chart
+// background with its 3-D shadow and caption, the data-area background with
+// its image, and the drawing of every item kind.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "vrx/chart/Chart.h"
+#include "vrx/chart/ItemList_internal.h"
+#include "vrx/chart/MarkSymbols.h"
+#include "vrx/host/Forms.h"
+#include "vrx/host/Printers.h"
+#include "vrx/host/SysUtils.h"
+
+namespace vrx::chart {
+
+// ---- sub-objects ------------------------------------------------------------------
+
+namespace {
+
+std::string FileNamePart(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void TBakGndImg::SetName(const std::string& v) {
+  name_ = includePath_ ? v : FileNamePart(v);
+  Changed();
+}
+
+void TBakGndImg::SetIncludePath(bool v) {
+  includePath_ = v;
+  if (!v) name_ = FileNamePart(name_);
+  Changed();
+}
+
+void TBakGndImg::SetFillMode(TBkgFill v) {
+  fillMode_ = v;
+  Changed();
+}
+
+void TBakGndImg::Assign(const vrx::TPersistent& Source) {
+  if (auto* s = dynamic_cast<const TBakGndImg*>(&Source)) {
+    name_ = s->name_;
+    includePath_ = s->includePath_;
+    fillMode_ = s->fillMode_;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TDTLabel::Assign(const vrx::TPersistent& Source) {
+  if (auto* s = dynamic_cast<const TDTLabel*>(&Source)) {
+    timeFormat_ = s->timeFormat_;
+    dateSeparator_ = s->dateSeparator_;
+    timeSeparator_ = s->timeSeparator_;
+    yearLength_ = s->yearLength_;
+    monthName_ = s->monthName_;
+    dateOrder_ = s->dateOrder_;
+    dateForTime_ = s->dateForTime_;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// ---- helpers ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kClamp = 30000;
+
+int32_t Clamp(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, -kClamp, kClamp));
+}
+
+bool IsPrinterCanvas(const TCanvas& canvas) {
+  return &canvas == &vrx::Printer().Canvas();
+}
+
+// One pixel; on devices without pixel access (metafiles, printers) a
+// one-pixel square stands in for it.
+void PutPixel(TCanvas& c, int32_t x, int32_t y, TColor col) {
+  if (c.IsRaster()) {
+    c.SetPixels(x, y, col);
+    return;
+  }
+  TBrushData keep = c.Brush().Data();
+  c.Brush().SetColor(col);
+  c.FillRect({x, y, x + 1, y + 1});
+  c.Brush().SetColor(keep.Color);
+  c.Brush().SetStyle(keep.Style);
+}
+
+void Path(TCanvas& c, std::initializer_list<TPoint> pts) {
+  auto it = pts.begin();
+  c.MoveTo(it->X, it->Y);
+  for (++it; it != pts.end(); ++it) c.LineTo(it->X, it->Y);
+}
+
+// Consecutive line points, drawn as polylines of at most 200 points. Where
+// the pen draws exact one-pixel solid lines on a bitmap, a run of points in
+// one pixel column is reduced to its first point, its extremes in the order
+// they came and its last point: the pixels each line leaves out at its end
+// are accounted for, so the picture is the same as with every point.
+class LineBatch {
+ public:
+  static constexpr size_t kMaxPoints = 200;
+
+  LineBatch(TCanvas& canvas, TPoint& remembered, bool reductionAllowed)
+      : c_(canvas), remembered_(remembered), allowed_(reductionAllowed) {
+    buf_.reserve(kMaxPoints);
+  }
+
+  bool Empty() const { return buf_.empty() && !run_; }
+
+  void Add(TPoint p) {
+    if (Empty()) {
+      reduce_ = allowed_ && c_.IsRaster() && !c_.Antialias() && c_.Map().IsIdentity() &&
+                c_.Pen().Width() <= 1 && c_.Pen().Style() == psSolid && c_.Pen().Mode() == pmCopy;
+      Take(remembered_);
+    }
+    Take(p);
+  }
+
+  void Flush() {
+    if (Empty()) return;
+    EmitRun();
+    if (buf_.size() >= 2) c_.Polyline(buf_);
+    TPoint last = buf_.back();
+    c_.MoveTo(last.X, last.Y);
+    remembered_ = last;
+    buf_.clear();
+  }
+
+ private:
+  void Take(TPoint p) {
+    if (!reduce_) return Push(p);
+    if (run_ && p.X == x_) {
+      ++n_;
+      if (p.Y != last_.Y) {
+        // The block of equal points that ended joins the history.
+        histLo_ = std::min(histLo_, last_.Y);
+        histHi_ = std::max(histHi_, last_.Y);
+        hasHist_ = true;
+      }
+      if (p.Y < lo_.Y) {
+        lo_ = p;
+        loAt_ = n_;
+      }
+      if (p.Y > hi_.Y) {
+        hi_ = p;
+        hiAt_ = n_;
+      }
+      last_ = p;
+      return;
+    }
+    EmitRun();
+    run_ = true;
+    x_ = p.X;
+    first_ = lo_ = hi_ = last_ = p;
+    n_ = loAt_ = hiAt_ = 0;
+    hasHist_ = false;
+    histLo_ = histHi_ = p.Y;
+  }
+
+  // Whether the lines through a column's points leave out the last one: it
+  // is reached only at the very end, beyond everything before it.
+  static bool EndLeftOut(bool hasHist, int32_t histLo, int32_t histHi, int32_t y) {
+    return !hasHist || y < histLo || y > histHi;
+  }
+
+  void EmitRun() {
+    if (!run_) return;
+    run_ = false;
+    TPoint seq[6];
+    int k = 0;
+    auto add = [&](TPoint p) {
+      if (k == 0 || seq[k - 1].Y != p.Y) seq[k++] = p;
+    };
+    add(first_);
+    if (loAt_ <= hiAt_) {
+      add(lo_);
+      add(hi_);
+    } else {
+      add(hi_);
+      add(lo_);
+    }
+    add(last_);
+    bool origOut = EndLeftOut(hasHist_, histLo_, histHi_, last_.Y);
+    // The same test on the reduced points: everything before the last one.
+    int32_t rLo = seq[0].Y, rHi = seq[0].Y;
+    for (int i = 0; i + 1 < k; ++i) {
+      rLo = std::min(rLo, seq[i].Y);
+      rHi = std::max(rHi, seq[i].Y);
+    }
+    bool reducedOut = EndLeftOut(k > 1, rLo, rHi, last_.Y);
+    if (reducedOut && !origOut) {
+      // Step back to the other extreme and return, so the end is covered.
+      TPoint other = last_.Y == hi_.Y ? lo_ : hi_;
+      seq[k++] = other;
+      seq[k++] = last_;
+    }
+    for (int i = 0; i < k; ++i) Push(seq[i]);
+  }
+
+  void Push(TPoint p) {
+    buf_.push_back(p);
+    if (buf_.size() == kMaxPoints) {
+      c_.Polyline(buf_);
+      buf_.clear();
+      buf_.push_back(p);
+    }
+  }
+
+  TCanvas& c_;
+  TPoint& remembered_;
+  bool allowed_, reduce_ = false;
+  std::vector<TPoint> buf_;
+  // The pending run of one pixel column.
+  bool run_ = false, hasHist_ = false;
+  int32_t x_ = 0, n_ = 0, loAt_ = 0, hiAt_ = 0, histLo_ = 0, histHi_ = 0;
+  TPoint first_, lo_, hi_, last_;
+};
+
+}  // namespace
+
+void TRIdidi::PrinterFont(TCanvas& canvas) {
+  if (!IsPrinterCanvas(canvas)) return;
+  TFont& f = canvas.Font();
+  int32_t size = f.Size();
+  f.SetPixelsPerInch(vrx::Screen().PixelsPerInch());
+  f.SetSize(size);
+  f.SetPixelsPerInch(vrx::Printer().GetDeviceCaps(vrx::LOGPIXELSY));
+}
+
+// ---- pipeline -----------------------------------------------------------------------
+
+void TRIdidi::Paint() {
+  if (!Visible() && !Designing()) return;
+  if (Loading()) return;
+  ConstructChartBmp(chartBmp_->Canvas());
+  InitGraf(dataBmp_->Canvas(), 0, 0);
+  ConstructDataBmp(dataBmp_->Canvas(), 0, 0, false, list_->head);
+  chartBmp_->Canvas().Draw(lRim_, tRim_, *dataBmp_);
+  DrawFinish(0, 0, *chartBmp_);
+}
+
+void TRIdidi::ShowGraf() {
+  if (Visible()) {
+    list_->firstUndrawn = list_->tail;
+    AdjustCanInfoOfSharedCharts();
+    if (autoRedraw_) {
+      AdjustScaling();
+      InitGraf(dataBmp_->Canvas(), 0, 0);
+      ConstructDataBmp(dataBmp_->Canvas(), 0, 0, false, list_->head);
+      DrawFinish(lRim_, tRim_, *dataBmp_);
+    } else {
+      Paint();
+    }
+  }
+  NotifySharingCharts();
+}
+
+void TRIdidi::ShowGrafNewOnly() {
+  if (!Visible()) return;
+  ConstructDataBmp(dataBmp_->Canvas(), 0, 0, false, list_->firstUndrawn);
+  DrawFinish(lRim_, tRim_, *dataBmp_);
+  list_->firstUndrawn = list_->tail;
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
+  if (!OverlayActive()) {
+    Canvas().Draw(X, Y, Bmp);
+    return;
+  }
+  overlayBmp_->SetSize(Bmp.Width(), Bmp.Height());
+  overlayBmp_->Canvas().Draw(0, 0, Bmp);
+  DrawOverlay(overlayBmp_->Canvas(), X, Y);
+  Canvas().Draw(X, Y, *overlayBmp_);
+}
+
+void TRIdidi::DrawTextLabels(TCanvas&, int32_t, int32_t, bool) {}
+
+void TRIdidi::DrawOverlay(TCanvas&, int32_t, int32_t) {}
+
+// ---- chart bitmap -----------------------------------------------------------------
+
+void TRIdidi::ConstructChartBmp(TCanvas& c) {
+  tickCountX_ = tickCountY_ = 0;
+  if (chartBmp_->Width() != Width() || chartBmp_->Height() != Height())
+    chartBmp_->SetSize(Width(), Height());
+  const int32_t W = Width(), H = Height(), S = shadowWidth_;
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetMode(pmCopy);
+  c.Pen().SetWidth(1);
+  c.Pen().SetColor(windColor_);
+  c.Brush().SetColor(windColor_);
+  c.Rectangle(0, 0, W, H);
+  if (S > 0) {
+    c.Pen().SetColor(shadowBakColor_);
+    c.Brush().SetColor(shadowBakColor_);
+    c.Rectangle(W - S, 0, W, S);
+    c.Rectangle(0, H - S, S, H);
+    c.Brush().SetColor(shadowColor_);
+    int32_t e;
+    if (shadowStyle_ == ssFlying) {
+      c.Pen().SetColor(shadowColor_);
+      e = S - 1;
+    } else {
+      c.Pen().SetColor(clBlack);
+      e = 0;
+    }
+    c.Polygon({{e, H - S}, {S - 1, H - 1}, {W - 1, H - 1}, {W - S, H - S}});
+    c.Polygon({{W - S, H - S}, {W - 1, H - 1}, {W - 1, S - 1}, {W - S, e}});
+    c.Pen().SetColor(clBlack);
+    Path(c, {{0, 0}, {0, H - S}, {W - S, H - S}, {W - S, 0}, {0, 0}});
+  }
+  c.Pen().SetColor(scaleColor_);
+  c.Brush().SetStyle(bsClear);
+  c.Font().Assign(Font());
+  PrinterFont(c);
+  const std::string& caption = Caption();
+  if (!caption.empty())
+    c.TextOut(W - rRim_ - S - c.TextWidth(caption), tRim_ - c.TextHeight(caption), caption);
+  AdjustScaling();
+  if (xLabelType_ != ftNoScales) DrawXAxis(c);
+  if (yLabelType_ != ftNoScales) ShowYaxInternal(c, lRim_);
+  c.Brush().SetStyle(bsSolid);
+}
+
+// ---- data bitmap ------------------------------------------------------------------
+
+void TRIdidi::InitGraf(TCanvas& c, int32_t X, int32_t Y) {
+  SizeDataBitmap();
+  if (IsPrinterCanvas(c) && dataBmp_->Width() > 0 && dataBmp_->Height() > 0)
+    dataBmp_->SetSize(dataBmp_->Width() - 1, dataBmp_->Height() - 1);
+  const int32_t w = dataBmp_->Width(), h = dataBmp_->Height();
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetMode(pmCopy);
+  c.Pen().SetWidth(1);
+  c.Brush().SetColor(chartColor_);
+  c.Pen().SetColor(scaleColor_);
+  auto plain = [&](int32_t x, int32_t y) { c.Rectangle(x, y, x + w, y + h); };
+  if (bakGndImg_->name_.empty()) {
+    plain(X, Y);
+    return;
+  }
+  bool loaded = true;
+  try {
+    imageBmp_->LoadFromFile(bakGndImg_->name_);
+  } catch (const vrx::Exception&) {
+    loaded = false;
+  }
+  if (!loaded || imageBmp_->Empty()) {
+    plain(X, Y);
+    // Dropped without a message, and without a repaint of its own.
+    bakGndImg_->name_.clear();
+    return;
+  }
+  const int32_t iw = imageBmp_->Width(), ih = imageBmp_->Height();
+  switch (bakGndImg_->fillMode_) {
+    case bfSimple:
+      plain(0, 0);
+      c.Draw(0, 0, *imageBmp_);
+      break;
+    case bfStretch:
+      c.StretchDraw({0, 0, w, h}, *imageBmp_);
+      break;
+    case bfTile: {
+      int32_t nx = w > 0 ? (w - 1) / iw + 1 : 0, ny = h > 0 ? (h - 1) / ih + 1 : 0;
+      for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i) c.Draw(i * iw, j * ih, *imageBmp_);
+      break;
+    }
+  }
+}
+
+void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool BlackWhite,
+                               TDrawCan* Start) {
+  if (!Start) Start = list_->head;
+  const bool fromHead = Start == list_->head;
+  if (gridStyle_ != gsNone && fromHead) DrawGrid(c, XOff, YOff);
+  c.Pen().SetWidth(lineWidth_);
+  c.Pen().SetMode(pmCopy);
+  // Items appended after an earlier drawing on the data bitmap go on from
+  // where that drawing left the pen.
+  TPoint remembered{XOff, YOff};
+  const bool onDataBmp = &c == &dataBmp_->Canvas() && XOff == 0 && YOff == 0;
+  if (!fromHead && onDataBmp) remembered = dataPenPos_;
+  c.MoveTo(remembered.X, remembered.Y);
+  c.Pen().SetColor(chartColor_);
+  c.Brush().SetColor(chartColor_);
+  c.Font().Assign(Font());
+  c.Font().SetColor(chartColor_);
+  c.Pen().SetStyle(psSolid);
+  PrinterFont(c);
+  const int32_t baseFontSize = c.Font().Size();
+
+  const int64_t dx = int64_t{XOff} - lRim_, dy = int64_t{YOff} - tRim_;
+  auto map = [&](double x, double y) {
+    int32_t xm, ym;
+    R2M(x, y, xm, ym);
+    return TPoint{Clamp(xm + dx), Clamp(ym + dy)};
+  };
+  // Line points on linear axes are mapped here with R2M's own arithmetic,
+  // saving a call per point on long lists.
+  const bool linear = !logScaleX_ && !logScaleY_ && xScale_ != 0 && yScale_ != 0;
+  auto mapLinear = [&](double x, double y) {
+    return TPoint{Clamp(detail::ToPixel(xScale_ * x + xOffset_) + dx),
+                  Clamp(detail::ToPixel(yScale_ * y + yOffset_) + dy)};
+  };
+  auto setPen = [&](TColor col, uint8_t style) {
+    c.Pen().SetColor(col);
+    c.Pen().SetStyle(style <= psInsideFrame ? static_cast<TPenStyle>(style) : psSolid);
+  };
+  LineBatch lines(c, remembered, columnReduction_);
+
+  for (TDrawCan* p = Start; p && p->ElemType != tkNone; p = p->Next()) {
+    if (!classVisible_[p->ClassNum]) continue;
+    const TColor col = BlackWhite ? clBlack : p->Color;
+    if (p->LineWidth != c.Pen().Width()) {
+      lines.Flush();
+      c.Pen().SetWidth(p->LineWidth);
+    }
+    const uint8_t kind = p->ElemType;
+    if (kind == tkLineto) {
+      if (col != c.Pen().Color() || p->PenStyle != c.Pen().Style()) {
+        lines.Flush();
+        setPen(col, p->PenStyle);
+      }
+      lines.Add(linear ? mapLinear(p->x1, p->y1) : map(p->x1, p->y1));
+      continue;
+    }
+    lines.Flush();
+    switch (kind) {
+      case tkMoveTo: {
+        TPoint q = map(p->x1, p->y1);
+        c.MoveTo(q.X, q.Y);
+        remembered = q;
+        break;
+      }
+      case tkMoveRelPix:
+      case tkLineRelPix: {
+        TPoint pos = c.PenPos();
+        TPoint q{Clamp(pos.X + std::llround(std::clamp(p->x1, -1e9, 1e9))),
+                 Clamp(pos.Y + std::llround(std::clamp(p->y1, -1e9, 1e9)))};
+        if (kind == tkMoveRelPix) {
+          c.MoveTo(q.X, q.Y);
+          remembered = q;
+        } else {
+          setPen(col, p->PenStyle);
+          c.LineTo(q.X, q.Y);
+          c.MoveTo(q.X, q.Y);
+          PutPixel(c, q.X, q.Y, col);
+        }
+        break;
+      }
+      case tkLine: {
+        setPen(col, p->PenStyle);
+        TPoint a = map(p->x1, p->y1), b = map(p->x2, p->y2);
+        if (a.X == b.X && a.Y == b.Y) {
+          PutPixel(c, a.X, a.Y, col);
+        } else {
+          c.MoveTo(a.X, a.Y);
+          c.LineTo(b.X, b.Y);
+        }
+        break;
+      }
+      case tkRect:
+      case tkEllipse: {
+        setPen(col, p->PenStyle);
+        c.Brush().SetColor(BlackWhite ? TColor{0xC0C0C0} : p->FillColor);
+        c.Brush().SetStyle(p->Transp ? bsClear : bsSolid);
+        TPoint a, b;
+        if (kind == tkRect) {
+          a = map(p->x1, p->y1);
+          b = map(p->x2, p->y2);
+        } else {
+          a = map(p->x1 - p->x2, p->y1 + p->y2);
+          b = map(p->x1 + p->x2, p->y1 - p->y2);
+        }
+        if (a.X == b.X && a.Y == b.Y) {
+          PutPixel(c, a.X, a.Y, col);
+        } else {
+          (a.X > b.X ? a.X : b.X) += 1;
+          (a.Y > b.Y ? a.Y : b.Y) += 1;
+          if (kind == tkRect)
+            c.Rectangle(a.X, a.Y, b.X, b.Y);
+          else
+            c.Ellipse(a.X, a.Y, b.X, b.Y);
+        }
+        c.Brush().SetStyle(bsSolid);
+        break;
+      }
+      case tkRectFrame: {
+        const TColor f = BlackWhite ? TColor{0xC0C0C0} : p->FillColor;
+        setPen(f, p->PenStyle);
+        c.Brush().SetColor(f);
+        TPoint a = map(p->x1, p->y1), b = map(p->x2, p->y2);
+        const int32_t L = std::min(a.X, b.X), R = std::max(a.X, b.X);
+        const int32_t T = std::min(a.Y, b.Y), B = std::max(a.Y, b.Y);
+        if (L == R && T == B) {
+          PutPixel(c, L, T, f);
+          break;
+        }
+        c.Rectangle(L, B, R, T);
+        TColor first = p->ShadowCol, second = p->HiliteCol;
+        switch (p->FrameType) {
+          case rbRaised:
+            std::swap(first, second);
+            [[fallthrough]];
+          case rbLowered:
+            c.Pen().SetColor(first);
+            Path(c, {{L, B}, {L, T}, {R, T}});
+            c.Pen().SetColor(second);
+            c.LineTo(R, B);
+            c.LineTo(L, B);
+            break;
+          case rbEngraved:
+            std::swap(first, second);
+            [[fallthrough]];
+          case rbEmbossed:
+          default:
+            c.Pen().SetColor(first);
+            Path(c, {{L + 1, B}, {L + 1, T + 1}, {R, T + 1}, {R, B}, {L + 1, B}});
+            c.Pen().SetColor(second);
+            Path(c, {{L, B - 1}, {L, T}, {R - 1, T}, {R - 1, B - 1}, {L, B - 1}});
+            break;
+        }
+        break;
+      }
+      case tk3DBar: {
+        setPen(col, p->PenStyle);
+        c.Brush().SetColor(BlackWhite ? TColor{0xC0C0C0} : p->FillColor);
+        c.Brush().SetStyle(bsSolid);
+        TPoint a = map(p->x1, p->y1), b = map(p->x2, p->y2);
+        int32_t x1 = std::min(a.X, b.X), x2 = std::max(a.X, b.X);
+        const int32_t y1 = std::min(a.Y, b.Y), y2 = std::max(a.Y, b.Y);
+        const int32_t angle = std::clamp(p->Angle, 0, 180);
+        const double rad = angle * std::numbers::pi / 180;
+        const int32_t depth = std::clamp(p->Depth, -kClamp, kClamp);
+        const int32_t ddx = static_cast<int32_t>(std::lround(std::cos(rad) * depth));
+        const int32_t ddy = -static_cast<int32_t>(std::lround(std::sin(rad) * depth));
+        const int32_t fx1 = x1, fx2 = x2;
+        if (angle > 90) std::swap(x1, x2);
+        c.Polygon({{x1, y1}, {x1 + ddx, y1 + ddy}, {x2 + ddx, y1 + ddy}, {x2, y1}});
+        c.Polygon({{x2 + ddx, y1 + ddy}, {x2, y1}, {x2, y2}, {x2 + ddx, y2 + ddy}});
+        c.Rectangle(fx1, y1, fx2 + 1, y2 + 1);
+        break;
+      }
+      case tkText: {
+        const std::string s = p->Text();
+        c.Font().SetColor(col);
+        c.Font().SetStyle(textFontStyle_);
+        int32_t size = p->TextSize();
+        c.Font().SetSize(size > 0 && size < 1000 ? size : baseFontSize);
+        PrinterFont(c);
+        c.Brush().SetColor(textBkColor_);
+        c.Brush().SetStyle(textBkStyle_ == tbClear ? bsClear : bsSolid);
+        const int32_t w = c.TextWidth(s), h = c.TextHeight(s);
+        TPoint q = map(p->x1, p->y1);
+        int32_t x = q.X;
+        if (textAlignment_ == taRightJustify)
+          x = q.X - w;
+        else if (textAlignment_ == taCenter)
+          x = q.X - w / 2;
+        c.TextOut(x, q.Y - h / 2, s);
+        c.Brush().SetStyle(bsSolid);
+        break;
+      }
+      case tkMarkAt: {
+        TPoint q = map(p->x1, p->y1);
+        DrawMarkSymbol(c, q.X, q.Y, p->MarkType, col);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  lines.Flush();
+  if (onDataBmp) dataPenPos_ = c.PenPos();
+  DrawTextLabels(c, XOff, YOff, BlackWhite);
+}
+
+// ---- properties ---------------------------------------------------------------------
+
+void TRIdidi::SetShadowStyle(TShadowStyle v) {
+  if (v == shadowStyle_) return;
+  shadowStyle_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetShadowColor(TColor v) {
+  if (v == shadowColor_) return;
+  shadowColor_ = v;
+  ApplyRedrawRule();
+}
+
+void TRIdidi::SetShadowBakColor(TColor v) {
+  if (v == shadowBakColor_) return;
+  shadowBakColor_ = v;
+  ApplyRedrawRule();
+}
+
+}  // namespace vrx::chart
