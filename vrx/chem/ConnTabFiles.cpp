@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "vrx/chem/ChemText_internal.h"
 #include "vrx/chem/ConnectionTable.h"
 #include "vrx/chem/Elements.h"
+#include "vrx/datastruct/StringRoutines.h"
 #include "vrx/host/SysUtils.h"
 #include "vrx/math/NumText.h"
 
@@ -117,7 +117,7 @@ bool SeekKeyword(TTextFile& F, std::string_view key) {
 }
 
 std::string UpperTrim(const std::string& s) {
-  std::string t = detail::StripLTBlanks(s);
+  std::string t = datastruct::StripLTBlanks(s);
   for (char& c : t)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return t;
@@ -251,7 +251,7 @@ void TCTab::WriteToMDLCTabFile(TTextFile& F) const {
     const CTElem& e = At(i);
     std::snprintf(buf, sizeof buf, "%10.4f%10.4f%10.4f ", e.Coords[1] / 1000.0,
                   e.Coords[2] / 1000.0, e.Coords[3] / 1000.0);
-    F.Write(std::string(buf) + detail::LeftString(CElemSymb(e.AtNum), 3) + " 0" +
+    F.Write(std::string(buf) + datastruct::LeftString(CElemSymb(e.AtNum), 3) + " 0" +
             RightInt(e.Charge, 3) + "  0");
     F.WriteLn();
   }
@@ -362,10 +362,10 @@ void TCTab::WriteToMDLMolFile(TTextFile& F, const std::string& Initials,
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   if (localtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%m%d%y%H%M", &tm);
-  F.Write(ini + detail::LeftString(OneLine(ProgName), 8) + detail::LeftString(stamp, 10) + "2D" +
-          " 1" + "   1.00000" + "     0.00000" + RightInt(RegNo, 6));
+  F.Write(ini + datastruct::LeftString(OneLine(ProgName), 8) + datastruct::LeftString(stamp, 10) +
+          "2D" + " 1" + "   1.00000" + "     0.00000" + RightInt(RegNo, 6));
   F.WriteLn();
-  F.Write(detail::LeftString(OneLine(Comment), 80));
+  F.Write(datastruct::LeftString(OneLine(Comment), 80));
   F.WriteLn();
   WriteToMDLCTabFile(F);
 }
@@ -407,7 +407,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TPropRec& Props) {
       good = good && ReadNum(F, diff) && ReadNum(F, charge);
       F.ReadLn();
       CTElem& e = At(a);
-      e.AtNum = static_cast<uint8_t>(AtomicNumber(detail::StripLTBlanks(sym)));
+      e.AtNum = static_cast<uint8_t>(AtomicNumber(datastruct::StripLTBlanks(sym)));
       const int32_t mass = IntAtWeight(e.AtNum) + diff;
       good = good && InRange(mass, 0, 255) && InRange(charge, -128, 127);
       e.AtWeight = static_cast<uint8_t>(good ? mass : IntAtWeight(e.AtNum));
@@ -452,7 +452,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TPropRec& Props) {
     for (const char* pname : kPropNames) {
       if (t != std::string("> <") + pname + ">") continue;
       double v = 0;
-      const std::string value = detail::StripLTBlanks(F.Eof() ? std::string() : F.ReadLine());
+      const std::string value = datastruct::StripLTBlanks(F.Eof() ? std::string() : F.ReadLine());
       const std::string_view first = std::string_view(value).substr(0, value.find(' '));
       if (!first.empty() && FieldReal(first, v)) {
         for (TPropItem& p : Props)
@@ -473,7 +473,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TPropRec& Props) {
 void TCTab::WriteToMolConnXFile(int32_t MolNo, TTextFile& F) const {
   const std::string name = OneLine(molName_);
   F.Write(std::to_string(MolNo) +
-          (name.empty() ? std::string(",NoName") : "," + detail::LeftString(name, 60)));
+          (name.empty() ? std::string(",NoName") : "," + datastruct::LeftString(name, 60)));
   F.WriteLn();
   for (int32_t i = 1; i <= nAtoms_; ++i) {
     const CTElem& e = At(i);

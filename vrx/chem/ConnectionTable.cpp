@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "vrx/chem/ChemText_internal.h"
 #include "vrx/chem/Elements.h"
+#include "vrx/datastruct/StringRoutines.h"
 #include "vrx/math/ArraySort.h"
+#include "vrx/math/Matrix.h"
+#include "vrx/math/Multivariate.h"
 
 namespace vrx::chem {
 
@@ -88,7 +90,7 @@ std::string TCTab::GetCASNr() const {
 
 void TCTab::SetCASNr(const std::string& Value) {
   int32_t n = casNr_;
-  if (ConvertStrToCASNr(detail::StripLTBlanks(Value), n)) casNr_ = n;
+  if (ConvertStrToCASNr(datastruct::StripLTBlanks(Value), n)) casNr_ = n;
   Changed();
 }
 
@@ -575,55 +577,22 @@ void TCTab::FindClosestAtom(double x, double y, double z, int32_t& AtomNo, doubl
   }
 }
 
-namespace detail {
-
-// Principal axes of points in the plane: the unit vectors of the larger and
-// the smaller variance, from one Jacobi rotation of the 2 x 2 covariance.
-// False when the points have no spread at all.
-bool PlanarPrincipalAxes(const std::vector<double>& xs, const std::vector<double>& ys,
-                         double major[2], double minor[2]) {
-  const size_t n = xs.size();
-  double mx = 0, my = 0;
-  for (size_t k = 0; k < n; ++k) {
-    mx += xs[k];
-    my += ys[k];
-  }
-  mx /= static_cast<double>(n);
-  my /= static_cast<double>(n);
-  double sxx = 0, syy = 0, sxy = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const double dx = xs[k] - mx, dy = ys[k] - my;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
-  }
-  if (sxx == 0 && syy == 0) return false;
-  const double phi = 0.5 * std::atan2(2 * sxy, sxx - syy);
-  major[0] = std::cos(phi);
-  major[1] = std::sin(phi);
-  minor[0] = -major[1];
-  minor[1] = major[0];
-  return true;
-}
-
-}  // namespace detail
-
 void TCTab::RotateWithPCA() {
-  if (nAtoms_ < 2) return;
-  std::vector<double> xs(static_cast<size_t>(nAtoms_)), ys(xs.size());
-  for (int32_t i = 1; i <= nAtoms_; ++i) {
-    xs[static_cast<size_t>(i - 1)] = At(i).Coords[1];
-    ys[static_cast<size_t>(i - 1)] = At(i).Coords[2];
+  // Principal components of the x and y coordinates (z is zeroed so it takes
+  // no part); the shared eigen result store holds the axes afterwards.
+  math::TMatrix m(3, nAtoms_ > 0 ? nAtoms_ : 1);
+  for (int32_t j = 1; j <= nAtoms_; ++j) {
+    for (int32_t k = 1; k <= 3; ++k) m.SetVal(k, j, At(j).Coords[k]);
+    m.SetVal(3, j, 0);
   }
-  // Without spread the axes stay as they are; z is dropped all the same.
-  double major[2] = {1, 0}, minor[2] = {0, 1};
-  detail::PlanarPrincipalAxes(xs, ys, major, minor);
-  for (int32_t i = 1; i <= nAtoms_; ++i) {
-    const double x = xs[static_cast<size_t>(i - 1)], y = ys[static_cast<size_t>(i - 1)];
-    CTElem& e = At(i);
-    e.Coords[1] = static_cast<float>(std::nearbyint(major[0] * x + major[1] * y));
-    e.Coords[2] = static_cast<float>(std::nearbyint(minor[0] * x + minor[1] * y));
-    e.Coords[3] = 0;
+  if (nAtoms_ < 1 || !math::CalcPrincComp(&m, 1, 3, 1, nAtoms_, 1)) return;
+  for (int32_t j = 1; j <= nAtoms_; ++j) {
+    CTElem& e = At(j);
+    for (int32_t k = 1; k <= 3; ++k) {
+      double sum = 0;
+      for (int32_t r = 1; r <= 3; ++r) sum += math::GetEigenResult(k, r) * m.GetVal(r, j);
+      e.Coords[k] = static_cast<float>(std::nearbyint(sum));
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "vrx/chem/ChemText_internal.h"
+#include "vrx/datastruct/StringRoutines.h"
 
 namespace vrx::chem {
 namespace {
@@ -225,7 +225,7 @@ std::string FormatCASNr(int32_t n) {
 }
 
 bool ConvertStrToCASNr(const std::string& s, int32_t& n) {
-  const std::string t = detail::StripLTBlanks(s);
+  const std::string t = datastruct::StripLTBlanks(s);
   size_t count = 0, first = 0, second = 0;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] != '-') continue;
