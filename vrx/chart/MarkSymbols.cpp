@@ -29,36 +29,30 @@ void Line(TCanvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   c.LineTo(x2, y2);
 }
 
-// A line that includes its end pixel, as the printer forms of the pattern marks need.
-void FullLine(TCanvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor col) {
-  Line(c, x1, y1, x2, y2);
-  c.SetPixels(x2, y2, col);
-}
-
 void Hollow(TCanvas& c, bool hollow) {
   if (hollow) c.Brush().SetStyle(bsClear);
 }
 
-void PatternAsLines(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col) {
+void PatternAsLines(TCanvas& c, int32_t x, int32_t y, int32_t type) {
   if (type >= 1 && type <= 3) {
     int32_t a = type + 1;
-    FullLine(c, x - a, y, x + a, y, col);
-    FullLine(c, x, y - a, x, y + a, col);
+    Line(c, x - a, y, x + a, y);
+    Line(c, x, y - a, x, y + a);
   } else if (type >= 4 && type <= 6) {
     int32_t a = type - 2;
-    FullLine(c, x - a, y - a, x + a, y + a, col);
-    FullLine(c, x - a, y + a, x + a, y - a, col);
+    Line(c, x - a, y - a, x + a, y + a);
+    Line(c, x - a, y + a, x + a, y - a);
   } else if (type == 18) {
     for (int32_t j = -3; j <= 3; ++j)
       for (int32_t i = -3; i <= 3; ++i)
-        if (((i + j) & 1) == 0) FullLine(c, x + i, y + j, x + i, y + j, col);
+        if (((i + j) & 1) == 0) Line(c, x + i, y + j, x + i + 1, y + j);  // one pixel
   } else if (type == 25) {
-    FullLine(c, x - 3, y - 3, x + 3, y + 3, col);
-    FullLine(c, x - 3, y - 2, x + 2, y + 3, col);
-    FullLine(c, x - 2, y - 3, x + 3, y + 2, col);
-    FullLine(c, x - 3, y + 3, x + 3, y - 3, col);
-    FullLine(c, x - 3, y + 2, x + 2, y - 3, col);
-    FullLine(c, x - 2, y + 3, x + 3, y - 2, col);
+    Line(c, x - 3, y - 3, x + 3, y + 3);
+    Line(c, x - 3, y - 2, x + 2, y + 3);
+    Line(c, x - 2, y - 3, x + 3, y + 2);
+    Line(c, x - 3, y + 3, x + 3, y - 3);
+    Line(c, x - 3, y + 2, x + 2, y - 3);
+    Line(c, x - 2, y + 3, x + 3, y - 2);
   }
 }
 
@@ -100,7 +94,7 @@ void DrawMarkSymbol(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col) 
     return;
   }
   if (const uint8_t* rows = MarkPattern(type)) {
-    if (!c.IsRaster()) return PatternAsLines(c, x, y, type, col);
+    if (!c.IsRaster()) return PatternAsLines(c, x, y, type);
     for (int32_t r = 0; r < 7; ++r)
       for (int32_t k = 0; k < 7; ++k)
         if (rows[r] & (1u << k)) c.SetPixels(x + 3 - k, y - 3 + r, col);
