@@ -86,7 +86,8 @@ TEST(BitFld, RandomFillSetsExactlyTheShare) {
     int32_t bits;
   };
   const Case cases[] = {{100, 30, 30}, {100, 150, 100}, {100, -5, 0}, {100, 70, 70},
-                        {100, 50, 50}, {7, 100, 7},     {1, 60, 1},   {1000, 99.9, 999}};
+                        {100, 50, 50}, {7, 100, 7},     {1, 60, 1},   {1000, 99.9, 999},
+                        {5, 50, 2}};  // 2.5 bits round half to even
   for (const Case& c : cases) {
     TBitFld f(c.size);
     f.SetBit(0, true);  // old contents are discarded

@@ -468,7 +468,10 @@ TEST(StringArray, FillAndClear) {
   TStringArray a(2, 3, 2);
   a.SetColAttrib(2, 4);
   a.SetRowAttrib(1, 3);
+  int changes = 0;
+  a.OnChange = [&](vrx::TObject*) { ++changes; };
   a.Fill("xy");
+  EXPECT_EQ(changes, 9);  // once per cell, columns 0..2 of rows 1..3
   for (int32_t r = 1; r <= 3; ++r)
     for (int32_t c = 0; c <= 2; ++c) EXPECT_EQ(a.GetString(c, r), "xy");
   a.Sort(0, false);

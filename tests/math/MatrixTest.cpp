@@ -304,6 +304,7 @@ TEST(TMatrix, CopiesBetweenVectorsAndMatrices) {
   clone.SetFPrecis(2, 3);
   clone.Clone(m.get());
   EXPECT_EQ(Store(clone), Store(*m));
+  EXPECT_EQ(clone.GetFPrecis(2), 3);  // the elements only, not the precision
 }
 
 TEST(TMatrix, StandardizeColumnsAndRows) {

@@ -184,6 +184,8 @@ TEST(TVector, Histogram) {
   EXPECT_EQ(h.NrOfElem(), 10);
   EXPECT_FALSE(v.Histogram(1, 7, 0, 10, 0, &h, under, over, maxCount));
   EXPECT_FALSE(v.Histogram(1, 7, 0, 10, 1, nullptr, under, over, maxCount));
+  ASSERT_TRUE(v.Histogram(1, 7, 0, 10, 4, &h, under, over, maxCount));
+  EXPECT_EQ(h.NrOfElem(), 2);  // 2.5 bins round half to even
 }
 
 TEST(TVector, SortElemsReportsEachExchange) {

@@ -102,7 +102,8 @@ void TBitFld::CombineWith(const TBitFld& Other, TLogicOp Op) {
 void TBitFld::RandomFill(double Percent) {
   if (!(Percent >= 0)) Percent = 0;  // NaN counts as 0 as well
   if (Percent > 100) Percent = 100;
-  int32_t n = static_cast<int32_t>(std::lround(0.01 * Percent * size_));
+  // Halves round to even (2.5 bits give 2).
+  int32_t n = static_cast<int32_t>(std::nearbyint(0.01 * Percent * size_));
   bool fillOnes = n > size_ / 2;
   std::memset(bits_.get(), fillOnes ? 0xFF : 0, static_cast<size_t>(Bytes()));
   int32_t changes = fillOnes ? size_ - n : n;

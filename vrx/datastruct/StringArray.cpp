@@ -238,9 +238,9 @@ void TStringArray::Fill(std::string_view Text) {
     Clear();
     return;
   }
+  // Cell by cell through SetString, so a listener hears of every cell.
   for (int32_t r = 1; r <= nrRows_; ++r)
-    for (int32_t c = 0; c <= nrCols_; ++c) Store(c, r, Text);
-  Changed();
+    for (int32_t c = 0; c <= nrCols_; ++c) SetString(c, r, Text);
 }
 
 void TStringArray::Clear() {
@@ -292,6 +292,8 @@ void TStringArray::Reallocate(int32_t newCols, int32_t newRows) {
 }
 
 bool TStringArray::ResizeQuiet(int32_t newCols, int32_t newRows) {
+  // No columns beyond column 0 is a valid shape, as at creation; refusing it
+  // would also stop AddRow, InsertRow and SetNrRows on such an array.
   if (newCols < 0 || newRows <= 0) return false;
   if (newCols == nrCols_ && newRows == nrRows_) return false;
   if (newCols == nrCols_ && static_cast<size_t>(newRows) <= allocRows_) {

@@ -50,7 +50,8 @@ class TStringArray : public vrx::TObject {
   // numeric string: [Col,Row]: text" when it is not one.
   double GetAsNumber(int32_t Col, int32_t Row) const;
 
-  // Every cell set to Text; an empty Text clears the array.
+  // Every cell set to Text with SetString (one OnChange per cell); an empty
+  // Text clears the array.
   void Fill(std::string_view Text);
   void Clear();
   void GarbageCollection();

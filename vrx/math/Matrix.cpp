@@ -476,8 +476,7 @@ void TMatrix::Clone(const TMatrix* m) {
   } else {
     data_ = m->data_;
   }
-  width_ = m->width_;
-  decimals_ = m->decimals_;
+  // Only the elements: the output precision stays this matrix's own.
   Changed();
 }
 

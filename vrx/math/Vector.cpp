@@ -114,7 +114,8 @@ void QuartilesOf(double* t, size_t m, double& q1, double& median, double& q3) {
 bool HistogramCounter::Start(double firstBin, double lastBin, double binWidth, TIntVector* histo,
                              int32_t& underflow, int32_t& overflow, int32_t& maxCount) {
   if (histo == nullptr || !(binWidth > 0)) return false;
-  const double bins = std::round(std::fabs(lastBin - firstBin) / binWidth);
+  // Halves round to even, as everywhere in this library's bin and count rounding.
+  const double bins = std::nearbyint(std::fabs(lastBin - firstBin) / binWidth);
   if (!(bins <= 500) || bins < 1) return false;
   bins_ = static_cast<int32_t>(bins);
   if (histo->NrOfElem() != bins_ && !histo->Resize(bins_)) return false;
