@@ -61,7 +61,19 @@ TEST(CTab, AccessorsIgnoreBadIndexesAndNotify) {
   t.SetCoords(2, 4, 9.0f);
   t.SetConnTo(1, 11, 2);
   t.SetConnTo(1, 2, 200);  // no atom can have that number
-  EXPECT_EQ(changes, 9);
+  EXPECT_EQ(changes, 8);   // all but the call beyond NAtoms
+
+  // An atom number outside the table is ignored altogether: nothing is
+  // stored and nobody is told of a change.
+  t.SetAtWeight(0, 1);
+  t.SetAtFlag(3, 1);
+  t.SetAttrib(-1, 1);
+  t.SetCharge(3, 1);
+  t.SetConnTo(3, 1, 1);
+  t.SetTypConn(0, 1, 1);
+  t.SetCoords(3, 1, 1.0f);
+  t.SetAtomEntries(3, CTElem{});
+  EXPECT_EQ(changes, 8);
   EXPECT_EQ(t.GetCharge(2), -1);
   EXPECT_EQ(t.GetCoords(2, 3), 1.5);
   EXPECT_EQ(t.GetCoords(2, 4), 0.0);
@@ -76,7 +88,7 @@ TEST(CTab, AccessorsIgnoreBadIndexesAndNotify) {
   EXPECT_EQ(t.CASNr(), 71432);
   t.SetCASNr("71-43-3");
   EXPECT_EQ(t.GetCASNr(), "71-43-2");
-  EXPECT_EQ(changes, 11);
+  EXPECT_EQ(changes, 10);
 
   CTElem e;
   e.AtNum = S;

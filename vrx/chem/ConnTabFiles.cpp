@@ -266,8 +266,8 @@ void TCTab::WriteToMDLCTabFile(TTextFile& F) const {
   }
 }
 
-// Maps the file's coordinates onto integers: the larger of the x and y
-// extents spans 800 or 600 units, no value beyond 32767.
+// Maps the file's coordinates onto integers: the scale is the larger of
+// 800 / x extent and 600 / y extent, lowered where a value would pass 32767.
 void TCTab::StoreMDLCoords(const double (*xyz)[3]) {
   double lo[3] = {1e10, 1e10, 1e10}, hi[3] = {-1e10, -1e10, -1e10};
   for (int32_t i = 1; i <= nAtoms_; ++i)

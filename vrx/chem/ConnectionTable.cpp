@@ -129,44 +129,51 @@ CTElem TCTab::GetAtomEntries(int32_t i) const {
 }
 
 void TCTab::SetAtNum(int32_t i, uint8_t value) {
-  if (Valid(i) && value >= 1 && value <= MaxElement) At(i).AtNum = value;
+  if (!Valid(i)) return;
+  if (value >= 1 && value <= MaxElement) At(i).AtNum = value;
   Changed();
 }
 void TCTab::SetAtWeight(int32_t i, uint8_t value) {
-  if (Valid(i)) At(i).AtWeight = value;
+  if (!Valid(i)) return;
+  At(i).AtWeight = value;
   Changed();
 }
 void TCTab::SetAtFlag(int32_t i, uint8_t value) {
-  if (Valid(i)) At(i).AtFlag = value;
+  if (!Valid(i)) return;
+  At(i).AtFlag = value;
   Changed();
 }
 void TCTab::SetAttrib(int32_t i, uint8_t value) {
-  if (Valid(i)) At(i).Attrib = value;
+  if (!Valid(i)) return;
+  At(i).Attrib = value;
   Changed();
 }
 void TCTab::SetCharge(int32_t i, int8_t value) {
-  if (Valid(i)) At(i).Charge = value;
+  if (!Valid(i)) return;
+  At(i).Charge = value;
   Changed();
 }
 void TCTab::SetConnTo(int32_t i, int32_t slot, uint8_t value) {
-  if (Valid(i) && slot >= 1 && slot <= MaxConn && value <= MaxAtoms) At(i).ConnTo[slot] = value;
+  if (!Valid(i)) return;
+  if (slot >= 1 && slot <= MaxConn && value <= MaxAtoms) At(i).ConnTo[slot] = value;
   Changed();
 }
 void TCTab::SetTypConn(int32_t i, int32_t slot, uint8_t value) {
-  if (Valid(i) && slot >= 1 && slot <= MaxConn) At(i).TypConn[slot] = value;
+  if (!Valid(i)) return;
+  if (slot >= 1 && slot <= MaxConn) At(i).TypConn[slot] = value;
   Changed();
 }
 void TCTab::SetCoords(int32_t i, int32_t axis, float value) {
-  if (Valid(i) && axis >= 1 && axis <= 3) At(i).Coords[axis] = value;
+  if (!Valid(i)) return;
+  if (axis >= 1 && axis <= 3) At(i).Coords[axis] = value;
   Changed();
 }
 void TCTab::SetAtomEntries(int32_t i, const CTElem& entry) {
-  if (Valid(i)) {
-    CTElem& e = At(i);
-    e = entry;
-    for (int32_t s = 1; s <= MaxConn; ++s)
-      if (e.ConnTo[s] > MaxAtoms) e.ConnTo[s] = e.TypConn[s] = 0;
-  }
+  if (!Valid(i)) return;
+  CTElem& e = At(i);
+  e = entry;
+  for (int32_t s = 1; s <= MaxConn; ++s)
+    if (e.ConnTo[s] > MaxAtoms) e.ConnTo[s] = e.TypConn[s] = 0;
   Changed();
 }
 

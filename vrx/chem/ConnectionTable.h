@@ -10,8 +10,8 @@
 // Capacities are fixed: 63 atoms, 10 neighbours per atom, 100 rings per ring
 // list, 20 formula entries. Nothing a caller or a file passes in can make
 // the table write outside them:
-// - atom numbers outside 1..NAtoms are ignored by setters and answered with
-//   0 by getters;
+// - atom numbers outside 1..NAtoms are ignored by setters (which then fire
+//   no OnChange either) and answered with 0 by getters;
 // - a neighbour number above 63 is refused wherever it could enter a list
 //   (SetConnTo, SetAtomEntries, EnterConn and everything built on it);
 // - an atom is never bonded to itself (MakeConnection returns false);
@@ -160,7 +160,8 @@ class TCTab : public TObject {
   void SetCASNr(const std::string& Value);
   static bool CheckCASNr(int32_t n);
 
-  // ---- atom access (i outside 1..NAtoms: getters 0, setters nothing) ----
+  // ---- atom access (i outside 1..NAtoms: getters 0, setters do nothing
+  // and stay silent; any other setter call notifies) ----
   uint8_t GetAtNum(int32_t i) const;
   uint8_t GetAtWeight(int32_t i) const;
   uint8_t GetAtFlag(int32_t i) const;
