@@ -1,7 +1,8 @@
 // TIntMatrix::LoadSparseMat on arbitrary bytes, into an empty sparse matrix
 // and into a small dense one. The first byte picks the dense shape. A load
-// must never write outside the dense store, and no entry may lie outside
-// the bounds the file declares (which cost nothing to hold in sparse form).
+// must never write outside the dense store, and the sparse list must stay
+// sorted with every entry at a valid position (any extent costs nothing to
+// hold in sparse form).
 #include <unistd.h>
 
 #include <cstdint>

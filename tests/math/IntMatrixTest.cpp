@@ -365,6 +365,12 @@ TEST(TIntMatrix, QuartilesMinMaxSumAndTraceValues) {
   m.MinMax(1, 2, 3, 3, mn, mx);
   EXPECT_EQ(mn, 3);
   EXPECT_EQ(mx, 2147483647);
+  // The smallest Integer alone is its own maximum.
+  TIntMatrix low(2, 1);
+  low.Fill(-2147483647 - 1);
+  low.MinMax(1, 1, 2, 1, mn, mx);
+  EXPECT_EQ(mn, -2147483647 - 1);
+  EXPECT_EQ(mx, -2147483647 - 1);
   double q1, med, q3;
   ASSERT_TRUE(m.Quartiles(1, 3, 3, 3, q1, med, q3));  // 7, 4, 6 -> 4, 6, 7
   EXPECT_DOUBLE_EQ(q1, 5);
@@ -492,10 +498,6 @@ TEST(TIntMatrix, MalformedSparseFilesGiveFalse) {
       {"negative index", head + "2\r\n" + bounds + "[-1,9]=3\r\n[5,2]=7\r\n", {{5, 2, 7}}},
       {"zero index", head + "1\r\n" + bounds + "[1,0]=3\r\n", {}},
       {"index beyond Integer", head + "1\r\n" + bounds + "[4294967297,2]=3\r\n", {}},
-      {"index beyond the declared bounds",
-       head + "2\r\n" + bounds + "[5,2]=7\r\n[2000000000,5]=1\r\n",
-       {{5, 2, 7}}},
-      {"unreadable bound lines", head + "1\r\nxx\r\nyy\r\n[1,2]=3\r\n", {}},
       {"file ends in the bound lines", head + "1\r\n     1      5\r\n", {}},
       {"count zero", head + "0\r\n" + bounds + "[1,9]=3\r\n", {}},
       {"negative count", head + "-2\r\n" + bounds + "[1,9]=3\r\n", {}},
@@ -519,6 +521,19 @@ TEST(TIntMatrix, MalformedSparseFilesGiveFalse) {
   ok.SetVal(3, 3, 1);
   EXPECT_TRUE(ok.LoadSparseMat(path));
   EXPECT_EQ(ok.NrOfEntries(), 3);
+  // The bound lines are skipped unread: neither their text nor their values
+  // decide which entries arrive.
+  const std::vector<std::pair<std::string, std::vector<TSparseEntry>>> skipped = {
+      {head + "1\r\nxx\r\nyy\r\n[1,2]=3\r\n", {{1, 2, 3}}},
+      {head + "2\r\n" + bounds + "[5,2]=7\r\n[2000000000,5]=1\r\n",
+       {{5, 2, 7}, {2000000000, 5, 1}}},
+  };
+  for (const auto& [text, stored] : skipped) {
+    WriteFile(path, text);
+    TIntMatrix m(4);
+    EXPECT_TRUE(m.LoadSparseMat(path)) << text;
+    EXPECT_EQ(Entries(m), stored);
+  }
   std::remove(path.c_str());
   EXPECT_FALSE(ok.LoadSparseMat(path));  // no file
 }

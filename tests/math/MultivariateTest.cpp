@@ -345,6 +345,15 @@ TEST(NearestNeighbours, MeanDistanceAndRankedLists) {
   EXPECT_EQ(result.GetVal(1, 2), 2);
   EXPECT_EQ(result.GetVal(1, 3), 0);
   EXPECT_EQ(result.GetVal(2, 3), 1.7E308);
+  // Rows beyond data are no objects; a reversed range holds none.
+  FindNearestNeighbors(3, data.get(), 3, 9, x.get(), &result);
+  EXPECT_EQ(result.GetVal(1, 1), 3);
+  EXPECT_EQ(result.GetVal(1, 2), 4);
+  EXPECT_EQ(result.GetVal(1, 3), 0);
+  FindNearestNeighbors(2, data.get(), 4, 1, x.get(), &result);
+  EXPECT_EQ(result.GetVal(1, 1), 0);
+  EXPECT_EQ(result.GetVal(2, 1), 1.7E308);
+  EXPECT_EQ(result.GetVal(1, 2), 0);
 }
 
 TEST(FindCenters, WeightedCentroidsWithoutTouchingDataOrDisk) {

@@ -226,12 +226,6 @@ bool ReadInteger(std::string_view t, size_t& pos, bool blanks, bool sign, int32_
   return r.ec == std::errc();
 }
 
-// A bound line of the sparse file: two Integers, then anything (the comment).
-bool ReadBoundLine(std::string_view line, int32_t& lo, int32_t& hi) {
-  size_t pos = 0;
-  return ReadInteger(line, pos, true, true, lo) && ReadInteger(line, pos, true, true, hi);
-}
-
 // "[c,r]=v" with c, r > 0; blanks may precede v and follow it.
 bool ParseEntryLine(std::string_view line, int32_t& c, int32_t& r, int32_t& v) {
   size_t pos = 1;
@@ -691,6 +685,8 @@ void TIntMatrix::MinMax(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR, int3
                         int32_t& maximum) const {
   int64_t zeros;
   const auto t = RectValues(loC, loR, hiC, hiR, zeros);
+  // The maximum starts below every Integer: from -2147483647 a range that
+  // holds only -2147483648 would report a maximum it does not contain.
   minimum = 2147483647;
   maximum = std::numeric_limits<int32_t>::min();
   for (int32_t v : t) {
@@ -1045,16 +1041,15 @@ bool TIntMatrix::LoadSparseMat(const std::string& fileName) {
   int32_t pos = 1;
   int64_t n = ScanDecimal(line, pos);
   if (n <= 0) return false;
-  // The bounds the file declares; entries beyond them are refused.
-  int32_t loC = 1, hiC = 0, loR = 1, hiR = 0;
+  // The bound lines only describe the entries; SetVal widens the bounds
+  // from the entries themselves, so they are skipped unread.
+  next();
+  next();
   bool faulty = false;
-  if (!next() || !ReadBoundLine(line, loC, hiC)) faulty = true;
-  if (!next() || !ReadBoundLine(line, loR, hiR)) faulty = true;
-  if (faulty) loC = loR = 1, hiC = hiR = 0;
   while (next()) {
     --n;
     int32_t c, r, v;
-    if (ParseEntryLine(line, c, r, v) && c >= loC && c <= hiC && r >= loR && r <= hiR)
+    if (ParseEntryLine(line, c, r, v))
       SetVal(c, r, v);
     else
       faulty = true;

@@ -169,12 +169,11 @@ class TIntMatrix : public TObject {
   // false; false too when the file cannot be created.
   bool StoreSparseMat(const std::string& fileName) const;
   // Adds the file's entries through SetVal to the matrix as it is (nothing
-  // is emptied first). True only when the file has the header line, an
-  // entry count > 0, readable bound lines, exactly that many entry lines
-  // and every one of them well formed: "[c,r]=v" with Integers, c and r
-  // within the bounds the file declares. A faulty line is not stored; the
-  // others are. Indexes beyond the declared bounds are refused, so a file
-  // cannot make the matrix claim an extent it does not describe.
+  // is emptied first). The two bound lines are skipped unread. True only
+  // when the file has the header line, an entry count > 0, exactly that many
+  // entry lines and every one of them well formed: "[c,r]=v" with Integers,
+  // c and r >= 1. A malformed line is not stored (rather than stored at a
+  // half-read position) and makes the result false; the others are stored.
   bool LoadSparseMat(const std::string& fileName);
 
   TNotifyEvent OnChange;

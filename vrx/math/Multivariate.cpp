@@ -652,9 +652,10 @@ void FindNearestNeighbors(int32_t k, const TMatrix* data, int32_t loObj, int32_t
   if (data == nullptr || x == nullptr || result == nullptr) return;
   k = std::min({k, 50, data->NrOfRows()});
   if (k < 1) return;
-  loObj = std::clamp(loObj, 1, data->NrOfRows());
-  hiObj = std::clamp(hiObj, 1, data->NrOfRows());
-  Order(loObj, hiObj);
+  // Rows outside data would enter the list as objects at the origin, so the
+  // range is kept to data; a reversed range is empty (nothing is ranked).
+  loObj = std::max(loObj, 1);
+  hiObj = std::min(hiObj, data->NrOfRows());
   double dist[50];
   int32_t obj[50];
   std::fill(dist, dist + 50, 1.7E308);
@@ -698,6 +699,8 @@ void FindCenters(const TMatrix* data, int32_t loObj, int32_t hiObj, int32_t nCen
   size_t count = weight.size();
   while (count > static_cast<size_t>(nCenters)) {
     Progress();
+    // From infinity, not from a fixed ceiling: far-apart objects must still
+    // yield their closest pair.
     double best = std::numeric_limits<double>::infinity();
     size_t bi = 0, bj = 1;
     for (size_t i = 0; i + 1 < count; ++i)

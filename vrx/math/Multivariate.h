@@ -82,11 +82,12 @@ bool CalcPrincComp(const TMatrix* data, int32_t loVar, int32_t hiVar, int32_t lo
 // dist[i]; dist is enlarged to NrOfRows when shorter.
 void MeanDistanceKNN(const TMatrix* data, int32_t k, int32_t loObj, int32_t hiObj, TVector* dist);
 
-// The k (<= 50, <= NrOfRows) objects of loObj..hiObj (clamped, ordered)
-// nearest to x, by Euclidean distance over the first x.NrOfElem columns:
-// result(1, m) := object number, result(2, m) := distance of the m-th
-// nearest. When the range has fewer than k objects the remaining places
-// hold object 0 and distance 1.7E308. Cells outside result are skipped.
+// The k (<= 50, <= NrOfRows) objects of loObj..hiObj (limited to data's
+// rows, not ordered: a reversed range holds no object) nearest to x, by
+// Euclidean distance over the first x.NrOfElem columns: result(1, m) :=
+// object number, result(2, m) := distance of the m-th nearest. When the
+// range has fewer than k objects the remaining places hold object 0 and
+// distance 1.7E308. Cells outside result are skipped.
 void FindNearestNeighbors(int32_t k, const TMatrix* data, int32_t loObj, int32_t hiObj,
                           const TVector* x, TMatrix* result);
 
