@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "vrx/math/MatrixText_internal.h"
 #include "vrx/math/NumText.h"
 
 namespace vrx::math {
@@ -179,35 +180,9 @@ inline int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-bool Fits(int32_t lo, int32_t hi, int32_t n) {
-  return lo >= 1 && lo <= hi && hi <= n;
-}
-
-// Whitespace-separated tokens of a text, read one after the other.
-class Tokens {
- public:
-  explicit Tokens(std::string text) : text_(std::move(text)) {}
-  bool Next(std::string_view& token) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (pos_ < text_.size() && blank(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    const size_t start = pos_;
-    while (pos_ < text_.size() && !blank(text_[pos_])) ++pos_;
-    token = std::string_view(text_).substr(start, pos_ - start);
-    return true;
-  }
-  size_t Remaining() const { return text_.size() - pos_; }
-
- private:
-  std::string text_;
-  size_t pos_ = 0;
-};
-
-bool ParseInteger(std::string_view t, int32_t& out) {
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
+using detail::Fits;
+using detail::ParseInteger;
+using detail::Tokens;
 
 // Reads an Integer at t[pos..]: optional blanks (when `blanks`), an optional
 // sign (when `sign`), at least one digit; false when there is none or the

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "vrx/math/MatrixKernels_internal.h"
+#include "vrx/math/MatrixText_internal.h"
 #include "vrx/math/NumText.h"
 
 namespace vrx::math {
@@ -63,40 +64,14 @@ bool ToBound(long double v, int32_t& out) {
   return true;
 }
 
-bool Fits(int32_t lo, int32_t hi, int32_t n) {
-  return lo >= 1 && lo <= hi && hi <= n;
-}
-
 int64_t RectCount(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) {
   if (loC > hiC || loR > hiR) return 0;
   return (int64_t{hiC} - loC + 1) * (int64_t{hiR} - loR + 1);
 }
 
-// Whitespace-separated tokens of a text, read one after the other.
-class Tokens {
- public:
-  explicit Tokens(std::string text) : text_(std::move(text)) {}
-  bool Next(std::string_view& token) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (pos_ < text_.size() && blank(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    const size_t start = pos_;
-    while (pos_ < text_.size() && !blank(text_[pos_])) ++pos_;
-    token = std::string_view(text_).substr(start, pos_ - start);
-    return true;
-  }
-  size_t Remaining() const { return text_.size() - pos_; }
-
- private:
-  std::string text_;
-  size_t pos_ = 0;
-};
-
-bool ParseInteger(std::string_view t, int32_t& out) {
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
+using detail::Fits;
+using detail::ParseInteger;
+using detail::Tokens;
 
 bool ParseReal(std::string_view t, double& out) {
   int32_t p = 1;
