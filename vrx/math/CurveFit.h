@@ -28,12 +28,9 @@
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
 
-namespace vrx::math {
+#include "vrx/math/Math2Error.h"
 
-class EVRXMath2Error : public Exception {
- public:
-  using Exception::Exception;
-};
+namespace vrx::math {
 
 namespace detail {
 // The running sums of a collection of pairs; the field names spell out the

@@ -17,9 +17,9 @@
 #include <cstdint>
 
 #include "vrx/host/SysUtils.h"
-#include "vrx/math/CurveFit.h"       // EVRXMath2Error, the exception of both units
 #include "vrx/math/Distributions.h"  // CalcFishQ, shared with the distributions
 #include "vrx/math/IntMatrix.h"
+#include "vrx/math/Math2Error.h"
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
 
