@@ -366,6 +366,39 @@ TEST(ZoomHistory, SettersAndForceRangeRecord) {
   ExpectRanges(c, 1, 0, 10, 10);
 }
 
+// A bound set to the value it already has is still a range change: it is
+// recorded and painted like any other.
+TEST(ZoomHistory, SettingABoundToItsOwnValueRecordsAndPaints) {
+  ChartOnForm f;
+  testing::CountingChart& c = *f.chart;
+  c.SetRange(1, 1, 2, 2);
+  c.paints = 0;
+  c.SetRangeLoX(1);
+  c.SetRangeHiX(2);
+  c.SetRangeLoY(1);
+  c.SetRangeHiY(2);
+  EXPECT_EQ(c.paints, 4);
+  for (int n = -1; n >= -4; --n) {
+    c.ZoomHistory(n);
+    ExpectRanges(c, 1, 1, 2, 2);
+  }
+  c.ZoomHistory(-5);
+  ExpectRanges(c, 0, 0, 10, 10);
+}
+
+TEST(Ranges, SwitchingIsometricOnAgainReappliesTheRule) {
+  ChartOnForm f;
+  testing::CountingChart& c = *f.chart;
+  c.SetIsometric(true);  // data area 341 x 253 pixels
+  c.ForceRange(0, 0, 34.1, 100, false, false);
+  c.paints = 0;
+  c.SetIsometric(true);
+  ExpectRanges(c, 0, 0, 34.1, 25.3);
+  EXPECT_EQ(c.paints, 1);
+  c.ZoomHistory(0);
+  ExpectRanges(c, 0, 0, 34.1, 25.3);
+}
+
 TEST(RedrawRule, SettersPaintWhenAutoRedrawOrDesigning) {
   ChartOnForm f;
   testing::CountingChart& c = *f.chart;
