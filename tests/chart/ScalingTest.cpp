@@ -41,6 +41,14 @@ TEST(Mapping, RangeEdgesFallOnTheDataAreaEdges) {
   c.SetLRim(20);
   c.SetTRim(0);
   EXPECT_EQ(Map(c, 0, 10), (Px{20, 0}));
+  c.SetLRim(-10);  // the data area may start outside the control
+  c.SetTRim(-5);
+  EXPECT_EQ(c.LRim(), -10);
+  EXPECT_EQ(c.TRim(), -5);
+  EXPECT_EQ(Map(c, 0, 10), (Px{-10, -5}));
+  EXPECT_EQ(c.DataBitmap().Width(), 401);
+  c.Repaint();
+  EXPECT_EQ(c.Picture().Canvas().Pixels(0, 0), clWhite) << "the data area covers the corner";
 }
 
 TEST(Mapping, RoundsHalfToEvenAndClampsTo32Bits) {

@@ -462,10 +462,11 @@ void TRIdidi::SetIsometric(bool v) {
 
 namespace {
 // Rims beyond this leave no data area on any sensible control and would
-// only inflate sizes.
+// only inflate sizes (and overflow them). A negative rim is allowed: it
+// puts the data area's edge outside the control.
 constexpr int32_t kMaxRim = 16384;
 int32_t ClampRim(int32_t v) {
-  return std::clamp(v, 0, kMaxRim);
+  return std::clamp(v, -kMaxRim, kMaxRim);
 }
 }  // namespace
 
@@ -522,6 +523,8 @@ void TRIdidi::SetShadowWidth(int32_t v) {
   if (v == shadowWidth_) return;
   shadowWidth_ = v;
   SizeDataBitmap();
+  // The shadow shrinks the data area like a rim does, so an isometric y
+  // range has to follow it as well.
   if (isometric_) RecomputeIsoHiY();
   AdjustScaling();
   ApplyRedrawRule();
