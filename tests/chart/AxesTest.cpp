@@ -77,6 +77,8 @@ TEST(ChartTicks, NumberTexts) {
   EXPECT_EQ(NumericTickText(-0.5, -1, 1, 2), "-0.50");
   EXPECT_EQ(NumericTickText(1e-10, 0, 1e6, 0), "0") << "printed as the number itself";
   EXPECT_LE(NumericTickText(1.23456789e13, 0, 1e14, 3).size(), 14u);
+  EXPECT_EQ(NumericTickText(5, 5, 5, 1), "5.0") << "a range without width";
+  EXPECT_EQ(NumericTickText(0, 5, 5, 1), "0.0");
 
   EXPECT_EQ(ExtractUserText("Jan|Feb|Mar", 2), "Feb");
   EXPECT_EQ(ExtractUserText("Jan|Feb|Mar", 5), "Mar");
@@ -313,6 +315,13 @@ TEST(ChartTicks, SettersClampAndRefuse) {
   EXPECT_EQ(c.IdAbscissa().size(), 50u);
   c.SetXLabelType(ftTime);
   EXPECT_EQ(c.DecPlaceX(), 4);
+  c.SetDecPlaceX(2);
+  c.SetXLabelType(ftTime);  // chosen again: the decimals are reset
+  EXPECT_EQ(c.DecPlaceX(), 4);
+  c.SetYLabelType(ftTime);
+  c.SetDecPlaceY(0);
+  c.SetYLabelType(ftTime);
+  EXPECT_EQ(c.DecPlaceY(), 4);
 }
 
 TEST(ChartTicks, InvalidDateTimeRangeDrawsOnlyTheMessage) {

@@ -205,6 +205,29 @@ TEST(ChartPaint, TextAlignmentAnchorsTheText) {
   }
 }
 
+// The size of a text item is the font size it is drawn in, a negative one
+// being a pixel height as with the host's fonts.
+TEST(ChartPaint, TextItemsUseTheirOwnSize) {
+  auto inkHeight = [](int32_t size) {
+    PixelChart t;
+    t.chart->SetDataColor(clRed);
+    t.chart->Text(170, 126, size, "HH");
+    t.chart->ShowGraf();
+    int top = 1000, bottom = -1;
+    for (int dy = 0; dy < 253; ++dy)
+      for (int dx = 0; dx < 341; ++dx)
+        if (t.At(dx, dy) == clRed) {
+          top = std::min(top, dy);
+          bottom = std::max(bottom, dy);
+        }
+    return bottom - top + 1;
+  };
+  const int small = inkHeight(8), big = inkHeight(-60), bigger = inkHeight(-90);
+  EXPECT_GT(small, 2);
+  EXPECT_GT(big, 2 * small);
+  EXPECT_GT(bigger, big);
+}
+
 TEST(ChartPaint, ShadowGeometryOfBothStyles) {
   for (TShadowStyle st : {ssFlying, ssBox}) {
     ChartOnForm f;

@@ -41,6 +41,14 @@ TEST(Mapping, RangeEdgesFallOnTheDataAreaEdges) {
   c.SetLRim(20);
   c.SetTRim(0);
   EXPECT_EQ(Map(c, 0, 10), (Px{20, 0}));
+  c.SetLRim(-10);  // the data area may start outside the control
+  c.SetTRim(-5);
+  EXPECT_EQ(c.LRim(), -10);
+  EXPECT_EQ(c.TRim(), -5);
+  EXPECT_EQ(Map(c, 0, 10), (Px{-10, -5}));
+  EXPECT_EQ(c.DataBitmap().Width(), 401);
+  c.Repaint();
+  EXPECT_EQ(c.Picture().Canvas().Pixels(0, 0), clWhite) << "the data area covers the corner";
 }
 
 TEST(Mapping, RoundsHalfToEvenAndClampsTo32Bits) {
@@ -364,6 +372,39 @@ TEST(ZoomHistory, SettersAndForceRangeRecord) {
   ExpectRanges(c, 1, 0, 10, 5);
   c.ZoomHistory(-2);
   ExpectRanges(c, 1, 0, 10, 10);
+}
+
+// A bound set to the value it already has is still a range change: it is
+// recorded and painted like any other.
+TEST(ZoomHistory, SettingABoundToItsOwnValueRecordsAndPaints) {
+  ChartOnForm f;
+  testing::CountingChart& c = *f.chart;
+  c.SetRange(1, 1, 2, 2);
+  c.paints = 0;
+  c.SetRangeLoX(1);
+  c.SetRangeHiX(2);
+  c.SetRangeLoY(1);
+  c.SetRangeHiY(2);
+  EXPECT_EQ(c.paints, 4);
+  for (int n = -1; n >= -4; --n) {
+    c.ZoomHistory(n);
+    ExpectRanges(c, 1, 1, 2, 2);
+  }
+  c.ZoomHistory(-5);
+  ExpectRanges(c, 0, 0, 10, 10);
+}
+
+TEST(Ranges, SwitchingIsometricOnAgainReappliesTheRule) {
+  ChartOnForm f;
+  testing::CountingChart& c = *f.chart;
+  c.SetIsometric(true);  // data area 341 x 253 pixels
+  c.ForceRange(0, 0, 34.1, 100, false, false);
+  c.paints = 0;
+  c.SetIsometric(true);
+  ExpectRanges(c, 0, 0, 34.1, 25.3);
+  EXPECT_EQ(c.paints, 1);
+  c.ZoomHistory(0);
+  ExpectRanges(c, 0, 0, 34.1, 25.3);
 }
 
 TEST(RedrawRule, SettersPaintWhenAutoRedrawOrDesigning) {

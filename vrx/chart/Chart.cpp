@@ -60,7 +60,8 @@ void TRIdidi::SetScaleColor(TColor v) {
 }
 
 void TRIdidi::SetXLabelType(FigType v) {
-  if (v == xLabelType_) return;
+  // Not skipped for an unchanged kind: choosing ftTime again resets the
+  // decimals.
   xLabelType_ = v;
   if (v == ftTime) decPlaceX_ = 4;
   if (v == ftDateTime && logScaleX_) {  // a date axis is never logarithmic
@@ -71,7 +72,8 @@ void TRIdidi::SetXLabelType(FigType v) {
 }
 
 void TRIdidi::SetYLabelType(FigType v) {
-  if (v == yLabelType_) return;
+  // Not skipped for an unchanged kind: choosing ftTime again resets the
+  // decimals.
   yLabelType_ = v;
   if (v == ftTime) decPlaceY_ = 4;
   if (v == ftDateTime && logScaleY_) {

@@ -73,6 +73,7 @@ void TDTLabel::Assign(const vrx::TPersistent& Source) {
 namespace {
 
 constexpr int32_t kClamp = 30000;
+constexpr int32_t kMaxTextSize = 1000;
 
 int32_t Clamp(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, -kClamp, kClamp));
@@ -558,8 +559,11 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
         const std::string s = p->Text();
         c.Font().SetColor(col);
         c.Font().SetStyle(textFontStyle_);
-        int32_t size = p->TextSize();
-        c.Font().SetSize(size > 0 && size < 1000 ? size : baseFontSize);
+        // A negative size is a pixel height, as with the host's fonts; a size
+        // beyond any sensible font (a damaged list file) would make the host
+        // render enormous glyphs, so it falls back to the chart's font.
+        const int32_t size = p->TextSize();
+        c.Font().SetSize(size >= -kMaxTextSize && size <= kMaxTextSize ? size : baseFontSize);
         PrinterFont(c);
         c.Brush().SetColor(textBkColor_);
         c.Brush().SetStyle(textBkStyle_ == tbClear ? bsClear : bsSolid);

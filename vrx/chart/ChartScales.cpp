@@ -113,7 +113,8 @@ int32_t TickDecimals(long double lo, long double hi, bool log, int32_t decPlace)
 std::string NumericTickText(double value, long double lo, long double hi, int32_t decimals) {
   long double span = hi - lo;
   std::string s;
-  if (span != 0 && std::fabs(value / span) >= 1e-14L) {
+  // On a range without width every value but 0 counts as non-zero.
+  if (span == 0 ? value != 0 : std::fabs(value / span) >= 1e-14L) {
     s = RCSpecStrf(value, 1, decimals);
   } else if (std::fabs(span) >= 100000) {
     s = RCSpecStrf(value, 1, decimals);
@@ -193,6 +194,8 @@ std::string QuotedSep(char c) {
 }  // namespace
 
 std::string TimePattern(DTResolution res, const TDTLabel& fmt) {
+  // The separator is the label's own (":" unless changed), so that setting
+  // it has an effect.
   const std::string ts = QuotedSep(fmt.TimeSeparator());
   switch (fmt.TimeFormat()) {
     case tfHHhMM:

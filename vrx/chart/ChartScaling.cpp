@@ -296,7 +296,7 @@ void TRIdidi::ConfineZoomRange(double LoX, double LoY, double HiX, double HiY) {
 // ---- range properties -----------------------------------------------------------
 
 void TRIdidi::SetRangeLoX(long double v) {
-  if (!std::isfinite(v) || v == rangeLoX_) return;
+  if (!std::isfinite(v)) return;
   bool stored = false;
   bool allowed = !logScaleX_ || v >= kLogMin;
   if (std::fabs(rangeHiX_ - v) < minRangeX_) {
@@ -310,6 +310,9 @@ void TRIdidi::SetRangeLoX(long double v) {
     stored = true;
   }
   if (stored) {
+    // RangeHiY is recomputed here rather than through its setter, which
+    // would record a second, intermediate state in the zoom history and
+    // paint twice.
     if (isometric_) RecomputeIsoHiY();
     ZoomStateOnStack();
   }
@@ -318,7 +321,7 @@ void TRIdidi::SetRangeLoX(long double v) {
 }
 
 void TRIdidi::SetRangeHiX(long double v) {
-  if (!std::isfinite(v) || v == rangeHiX_) return;
+  if (!std::isfinite(v)) return;
   bool stored = false;
   if (std::fabs(v - rangeLoX_) < minRangeX_) {
     if (!logScaleX_ || v - minRangeX_ >= kLogMin) {
@@ -339,7 +342,7 @@ void TRIdidi::SetRangeHiX(long double v) {
 }
 
 void TRIdidi::SetRangeLoY(long double v) {
-  if (!std::isfinite(v) || v == rangeLoY_) return;
+  if (!std::isfinite(v)) return;
   bool stored = false;
   bool allowed = !logScaleY_ || v >= kLogMin;
   if (std::fabs(rangeHiY_ - v) < minRangeY_) {
@@ -361,7 +364,7 @@ void TRIdidi::SetRangeLoY(long double v) {
 }
 
 void TRIdidi::SetRangeHiY(long double v) {
-  if (!std::isfinite(v) || v == rangeHiY_) return;
+  if (!std::isfinite(v)) return;
   bool stored = false;
   if (std::fabs(v - rangeLoY_) < minRangeY_) {
     if (!logScaleY_ || v - minRangeY_ >= kLogMin) {
@@ -445,7 +448,8 @@ void TRIdidi::SetLogScaleY(bool v) {
 }
 
 void TRIdidi::SetIsometric(bool v) {
-  if (v == isometric_) return;
+  // Setting it when it is already on re-applies the rule, e.g. after a
+  // ForceRange, which does not keep the y range isometric.
   isometric_ = v;
   if (!v) return;
   RecomputeIsoHiY();
@@ -458,10 +462,11 @@ void TRIdidi::SetIsometric(bool v) {
 
 namespace {
 // Rims beyond this leave no data area on any sensible control and would
-// only inflate sizes.
+// only inflate sizes (and overflow them). A negative rim is allowed: it
+// puts the data area's edge outside the control.
 constexpr int32_t kMaxRim = 16384;
 int32_t ClampRim(int32_t v) {
-  return std::clamp(v, 0, kMaxRim);
+  return std::clamp(v, -kMaxRim, kMaxRim);
 }
 }  // namespace
 
@@ -518,6 +523,8 @@ void TRIdidi::SetShadowWidth(int32_t v) {
   if (v == shadowWidth_) return;
   shadowWidth_ = v;
   SizeDataBitmap();
+  // The shadow shrinks the data area like a rim does, so an isometric y
+  // range has to follow it as well.
   if (isometric_) RecomputeIsoHiY();
   AdjustScaling();
   ApplyRedrawRule();
