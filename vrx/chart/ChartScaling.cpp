@@ -295,21 +295,34 @@ void TRIdidi::ConfineZoomRange(double LoX, double LoY, double HiX, double HiY) {
 
 // ---- range properties -----------------------------------------------------------
 
+namespace {
+
+// A new low end of an axis; a range narrower than the minimum moves the high
+// end along. False (nothing changed) when a log axis cannot take the value.
+bool StoreLowBound(long double& lo, long double& hi, long double minRange, bool log,
+                   long double v) {
+  if (log && v < kLogMin) return false;
+  lo = v;
+  if (std::fabs(hi - v) < minRange) hi = v + minRange;
+  return true;
+}
+
+// The same for the high end; the low end moves down when the range would be
+// too narrow.
+bool StoreHighBound(long double& lo, long double& hi, long double minRange, bool log,
+                    long double v) {
+  const bool narrow = std::fabs(v - lo) < minRange;
+  if (log && (narrow ? v - minRange : v) < kLogMin) return false;
+  hi = v;
+  if (narrow) lo = v - minRange;
+  return true;
+}
+
+}  // namespace
+
 void TRIdidi::SetRangeLoX(long double v) {
   if (!std::isfinite(v)) return;
-  bool stored = false;
-  bool allowed = !logScaleX_ || v >= kLogMin;
-  if (std::fabs(rangeHiX_ - v) < minRangeX_) {
-    if (allowed) {
-      rangeLoX_ = v;
-      rangeHiX_ = v + minRangeX_;
-      stored = true;
-    }
-  } else if (allowed) {
-    rangeLoX_ = v;
-    stored = true;
-  }
-  if (stored) {
+  if (StoreLowBound(rangeLoX_, rangeHiX_, minRangeX_, logScaleX_, v)) {
     // RangeHiY is recomputed here rather than through its setter, which
     // would record a second, intermediate state in the zoom history and
     // paint twice.
@@ -322,18 +335,7 @@ void TRIdidi::SetRangeLoX(long double v) {
 
 void TRIdidi::SetRangeHiX(long double v) {
   if (!std::isfinite(v)) return;
-  bool stored = false;
-  if (std::fabs(v - rangeLoX_) < minRangeX_) {
-    if (!logScaleX_ || v - minRangeX_ >= kLogMin) {
-      rangeHiX_ = v;
-      rangeLoX_ = v - minRangeX_;
-      stored = true;
-    }
-  } else if (!logScaleX_ || v >= kLogMin) {
-    rangeHiX_ = v;
-    stored = true;
-  }
-  if (stored) {
+  if (StoreHighBound(rangeLoX_, rangeHiX_, minRangeX_, logScaleX_, v)) {
     if (isometric_) RecomputeIsoHiY();
     ZoomStateOnStack();
   }
@@ -343,19 +345,7 @@ void TRIdidi::SetRangeHiX(long double v) {
 
 void TRIdidi::SetRangeLoY(long double v) {
   if (!std::isfinite(v)) return;
-  bool stored = false;
-  bool allowed = !logScaleY_ || v >= kLogMin;
-  if (std::fabs(rangeHiY_ - v) < minRangeY_) {
-    if (allowed) {
-      rangeLoY_ = v;
-      rangeHiY_ = v + minRangeY_;
-      stored = true;
-    }
-  } else if (allowed) {
-    rangeLoY_ = v;
-    stored = true;
-  }
-  if (stored) {
+  if (StoreLowBound(rangeLoY_, rangeHiY_, minRangeY_, logScaleY_, v)) {
     if (isometric_) RecomputeIsoHiY();
     ZoomStateOnStack();
   }
@@ -365,18 +355,7 @@ void TRIdidi::SetRangeLoY(long double v) {
 
 void TRIdidi::SetRangeHiY(long double v) {
   if (!std::isfinite(v)) return;
-  bool stored = false;
-  if (std::fabs(v - rangeLoY_) < minRangeY_) {
-    if (!logScaleY_ || v - minRangeY_ >= kLogMin) {
-      rangeHiY_ = v;
-      rangeLoY_ = v - minRangeY_;
-      stored = true;
-    }
-  } else if (!logScaleY_ || v >= kLogMin) {
-    rangeHiY_ = v;
-    stored = true;
-  }
-  if (stored) {
+  if (StoreHighBound(rangeLoY_, rangeHiY_, minRangeY_, logScaleY_, v)) {
     long double span;
     if (isometric_ && IsoSpanY(rangeHiX_ - rangeLoX_, span)) {
       long double lo = rangeHiY_ - span;
