@@ -1,5 +1,6 @@
 #include "vrx/host/Forms.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -81,6 +82,9 @@ void TForm::PaintFormTo(TBitmap& bmp) {
 
 bool TApplication::Windowed() const {
   detail::EnsureQtApplication();
+  // Windows and dialogs are widgets: a program that made only a GUI
+  // application object gets the headless behaviour.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   QString p = QGuiApplication::platformName();
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
