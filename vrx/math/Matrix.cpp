@@ -517,26 +517,9 @@ int32_t TMatrix::CalcDistMat(TDistMode mode, TMatrix* d) const {
 bool TMatrix::StoreOnFile(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR,
                           const std::string& fileName) const {
   ClampRect(loC, loR, hiC, hiR);
-  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  std::string text;
-  text += std::to_string(loR) + " " + std::to_string(hiR) + "\r\n";
-  text += std::to_string(loC) + " " + std::to_string(hiC) + "\r\n";
-  for (int32_t r = loR; r <= hiR; ++r) {
-    for (int32_t c = loC; c <= hiC; ++c) {
-      text += strf(At(c, r), width_, decimals_);
-      text += ' ';
-    }
-    text += "\r\n";
-    if (text.size() > (1u << 16)) {
-      f.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
-    }
-  }
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  f.flush();
-  if (!f) throw EInOutError("disk write error", 101);
-  return true;
+  return detail::WriteRectText(fileName, loC, loR, hiC, hiR, [&](int32_t c, int32_t r) {
+    return strf(At(c, r), width_, decimals_);
+  });
 }
 
 bool TMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t available) {

@@ -4,8 +4,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "vrx/host/SysUtils.h"
 
 namespace vrx::math::detail {
 
@@ -39,6 +43,33 @@ inline bool ParseInteger(std::string_view t, int32_t& out) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
   return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+// Writes the text form of a rectangle: a line with the row bounds, one with
+// the column bounds, then one CR LF line per row of blank-separated values.
+// False when the file cannot be created; EInOutError when writing fails.
+inline bool WriteRectText(const std::string& fileName, int32_t loC, int32_t loR, int32_t hiC,
+                          int32_t hiR, const std::function<std::string(int32_t, int32_t)>& value) {
+  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  std::string text;
+  text += std::to_string(loR) + " " + std::to_string(hiR) + "\r\n";
+  text += std::to_string(loC) + " " + std::to_string(hiC) + "\r\n";
+  for (int32_t r = loR; r <= hiR; ++r) {
+    for (int32_t c = loC; c <= hiC; ++c) {
+      text += value(c, r);
+      text += ' ';
+    }
+    text += "\r\n";
+    if (text.size() > (1u << 16)) {
+      f.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  f.flush();
+  if (!f) throw EInOutError("disk write error", 101);
+  return true;
 }
 
 }  // namespace vrx::math::detail
