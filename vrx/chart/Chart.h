@@ -490,6 +490,8 @@ class TRIdidi : public vrx::TGraphicControl {
   void RecordTickY(double v);
   void PrinterFont(TCanvas& canvas);
   TDrawCan* BeginItem(ItemType kind);
+  // Appends an item that holds one point (moves and lines).
+  void AddPointItem(ItemType kind, double x, double y);
   void RemoveRecord(TDrawCan* item);
 
   std::unique_ptr<detail::ItemList> list_;

@@ -41,32 +41,24 @@ TDrawCan* TRIdidi::BeginItem(ItemType kind) {
   return it;
 }
 
+void TRIdidi::AddPointItem(ItemType kind, double x, double y) {
+  TDrawCan* it = BeginItem(kind);
+  it->x1 = x;
+  it->y1 = y;
+  AdjustCanInfoOfSharedCharts();
+}
+
 void TRIdidi::MoveTo(double x, double y) {
-  TDrawCan* it = BeginItem(tkMoveTo);
-  it->x1 = x;
-  it->y1 = y;
-  AdjustCanInfoOfSharedCharts();
+  AddPointItem(tkMoveTo, x, y);
 }
-
 void TRIdidi::DrawTo(double x, double y) {
-  TDrawCan* it = BeginItem(tkLineto);
-  it->x1 = x;
-  it->y1 = y;
-  AdjustCanInfoOfSharedCharts();
+  AddPointItem(tkLineto, x, y);
 }
-
 void TRIdidi::MoveToRelPix(int32_t dx, int32_t dy) {
-  TDrawCan* it = BeginItem(tkMoveRelPix);
-  it->x1 = dx;
-  it->y1 = dy;
-  AdjustCanInfoOfSharedCharts();
+  AddPointItem(tkMoveRelPix, dx, dy);
 }
-
 void TRIdidi::DrawToRelPix(int32_t dx, int32_t dy) {
-  TDrawCan* it = BeginItem(tkLineRelPix);
-  it->x1 = dx;
-  it->y1 = dy;
-  AdjustCanInfoOfSharedCharts();
+  AddPointItem(tkLineRelPix, dx, dy);
 }
 
 void TRIdidi::MarkAt(double x, double y, uint8_t mark) {
