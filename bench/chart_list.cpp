@@ -4,8 +4,11 @@
 // memory each item costs.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "vrx/chart/Chart.h"
@@ -19,10 +22,15 @@ namespace {
 constexpr int64_t kBig = 10'000'000;
 constexpr int64_t kSearch = 1'000'000;
 
-// Bytes the C heap has handed out, mapped chunks included.
-double HeapBytes() {
-  struct mallinfo2 m = mallinfo2();
-  return static_cast<double>(m.uordblks + m.hblkhd);
+// Resident bytes of the process: the pool maps its large chunks itself, out
+// of the C heap's sight.
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 std::unique_ptr<TRIdidi> MakeChart() {
@@ -45,17 +53,45 @@ void BM_AppendDrawTo(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     c->ClearGraf();
-    double before = HeapBytes();
+    double before = ResidentBytes();
     state.ResumeTiming();
     Fill(*c, kBig);
     state.PauseTiming();
-    bytesPerItem = (HeapBytes() - before) / kBig;
+    bytesPerItem = (ResidentBytes() - before) / kBig;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kBig);
   state.counters["bytes_per_item"] = bytesPerItem;
 }
-BENCHMARK(BM_AppendDrawTo)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time: the pool pages its next chunk in on another thread.
+BENCHMARK(BM_AppendDrawTo)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The floor the kernel sets: the same 80-byte records written in sequence by
+// one thread into fresh memory, with no list, pool or chart around them.
+void BM_AnchorRecordsIntoFreshMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    auto* records = static_cast<TDrawCan*>(std::malloc(kBig * sizeof(TDrawCan)));
+    double y = 0;
+    for (int64_t i = 0; i < kBig; ++i) {
+      y += (i * 2654435761u % 1000) / 500.0 - 0.999;
+      TDrawCan& r = records[i];
+      std::memset(static_cast<void*>(&r), 0, sizeof r);
+      r.ElemType = vrx::chart::tkLineto;
+      r.x1 = static_cast<double>(i);
+      r.y1 = y;
+    }
+    benchmark::DoNotOptimize(records);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    std::free(records);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBig);
+}
+BENCHMARK(BM_AnchorRecordsIntoFreshMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The same into records that went back to the pool (items removed one by
 // one): no page is new, so this is the cost of the append path itself.
@@ -71,7 +107,7 @@ void BM_AppendDrawToRecycled(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBig);
 }
-BENCHMARK(BM_AppendDrawToRecycled)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendDrawToRecycled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Walk(benchmark::State& state) {
   auto c = MakeChart();

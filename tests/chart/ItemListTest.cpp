@@ -310,6 +310,40 @@ TEST(ItemList, AllocationFailureLeavesTheListTerminated) {
   ExpectListConsistent(c);
 }
 
+// Large lists fill chunks that are paged in ahead on another thread; the
+// items must come out exactly as written, also across a failed allocation.
+TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  constexpr int kItems = 700000;  // reaches several full-size chunks
+  for (int round = 0; round < 2; ++round) {
+    int added = 0;
+    for (; added < kItems; ++added) {
+      if (added == kItems / 2) detail::FailChunkAllocations(1);
+      try {
+        c.DrawTo(added, -added);
+      } catch (const EOutOfMemory&) {
+        break;
+      }
+    }
+    detail::FailChunkAllocations(0);
+    ASSERT_GT(added, kItems / 2);
+    ASSERT_LT(added, kItems) << "the allocation failure was not reached";
+    for (; added < kItems; ++added) c.DrawTo(added, -added);
+    int i = 0;
+    for (const TDrawCan* p = c.GetFirstItemLL(); p->ElemType != tkNone; p = p->Next(), ++i) {
+      if (p->x1 != i || p->y1 != -i || p->ElemType != tkLineto) {
+        ADD_FAILURE() << "item " << i << " changed";
+        break;
+      }
+    }
+    EXPECT_EQ(i, kItems);
+    EXPECT_EQ(c.GetItemCount(tkLineto), kItems);
+    c.ClearGraf();
+    ExpectListConsistent(c);
+  }
+}
+
 TEST(ItemList, ClassVisibilityAndRecolouring) {
   ChartOnForm f;
   TRIdidi& c = *f.chart;
