@@ -66,9 +66,9 @@ size_t ChunkBytes(uint32_t records) {
 // from the end of the chunk towards its start and stops when the filling
 // thread enters the chunk, which then faults in the rest itself: neither ever
 // waits for the other. Populating never changes a page's contents, which
-// makes it safe beside the filling thread's writes. (Transparent huge pages were tried
-// too: faster on a quiet machine, but the kernel's compaction stalled appends
-// for seconds at a time.)
+// makes it safe beside the filling thread's writes. (Transparent huge pages
+// were tried too: faster on a quiet machine, but the kernel's compaction
+// stalled appends for seconds at a time.)
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 constexpr bool kCanPageIn = true;
 
