@@ -74,18 +74,28 @@ constexpr bool kCanPageIn = true;
 
 // Full-size chunks are mapped directly: the C heap would serve them from its
 // break, and moving the break waits for the pager's hold on the address space.
+// Each ends in an inaccessible guard page, so that the kernel never merges a
+// new chunk's mapping into the one being filled: the merge would hold up every
+// page fault of the filling thread until it is done.
+constexpr size_t kGuardBytes = 4096;
+
 void* AllocChunkMemory(uint32_t records) {
   size_t bytes = ChunkBytes(records);
   if (records != kMaxChunkRecords) return std::malloc(bytes);
-  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return mem == MAP_FAILED ? nullptr : mem;
+  void* mem = mmap(nullptr, bytes + kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mem == MAP_FAILED) return nullptr;
+  if (mprotect(mem, bytes, PROT_READ | PROT_WRITE) != 0) {
+    munmap(mem, bytes + kGuardBytes);
+    return nullptr;
+  }
+  return mem;
 }
 
 void FreeChunkMemory(void* mem, uint32_t records) {
   if (records != kMaxChunkRecords)
     std::free(mem);
   else if (mem)
-    munmap(mem, ChunkBytes(records));
+    munmap(mem, ChunkBytes(records) + kGuardBytes);
 }
 
 void PageIn(void* mem, size_t bytes, const std::atomic<bool>& stop) {
