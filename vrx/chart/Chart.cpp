@@ -19,6 +19,7 @@ TRIdidi::TRIdidi(TComponent* AOwner)
   bakGndImg_->OnChange = [this](TObject* s) { StyleChanged(s); };
   dtxFormat_->OnChange = [this](TObject* s) { StyleChanged(s); };
   dtyFormat_->OnChange = [this](TObject* s) { StyleChanged(s); };
+  CreateInteraction();
   // A chart made in code is never given stored ranges, so it starts with
   // the 0..10 ranges a designer would give it, at a usable size.
   SetBounds(Left(), Top(), 400, 300);

@@ -128,6 +128,113 @@ class TDTLabel : public vrx::TPersistent {
   DateForTimeType dateForTime_ = dtOnePerDay;
 };
 
+// Which lines of a crosshair are shown.
+enum TCrossHMode { chOff, chHoriz, chVert, chBoth };
+
+// One of the chart's four crosshairs, drawn over the data area without
+// entering the chart's bitmaps. Every setter of a changed value fires OnChange.
+class TCrossHair : public vrx::TPersistent {
+ public:
+  double PosX() const { return posX_; }
+  void SetPosX(double v) { Set(posX_, v); }
+  double PosY() const { return posY_; }
+  void SetPosY(double v) { Set(posY_, v); }
+  TColor Color() const { return color_; }
+  void SetColor(TColor v) { Set(color_, v); }
+  TCrossHMode Mode() const { return mode_; }
+  void SetMode(TCrossHMode v) { Set(mode_, v); }
+  TPenStyle LineType() const { return lineType_; }
+  void SetLineType(TPenStyle v) { Set(lineType_, v); }
+  int32_t LineWid() const { return lineWid_; }
+  void SetLineWid(int32_t v) { Set(lineWid_, v); }
+  // Copies the published properties of another crosshair.
+  void Assign(const vrx::TPersistent& Source) override;
+
+ private:
+  friend class TRIdidi;
+  template <class T>
+  void Set(T& field, T v) {
+    if (field == v) return;
+    field = v;
+    Changed();
+  }
+  double posX_ = 0, posY_ = 0;
+  TColor color_ = clBlack;
+  TCrossHMode mode_ = chOff;
+  TPenStyle lineType_ = psSolid;
+  int32_t lineWid_ = 1;
+};
+
+// How a text label looks; tlOff hides it and marks it free for AddTextLabel.
+enum TTxtLblMode { tlOff, tlsimple, tlBox, tlUnderline, tlShadow };
+
+// One of the chart's twenty text labels, drawn over the items. The anchor
+// is in real-world coordinates when AttachToData, else in control pixels;
+// the text stands above it. A line feed in Caption starts a new line.
+class TTextLabel : public vrx::TPersistent {
+ public:
+  explicit TTextLabel(const vrx::TFont* initialFont = nullptr);
+
+  double PosX() const { return posX_; }
+  void SetPosX(double v) { Set(posX_, v); }
+  double PosY() const { return posY_; }
+  void SetPosY(double v) { Set(posY_, v); }
+  bool AttachToData() const { return attachToData_; }
+  void SetAttachToData(bool v) { Set(attachToData_, v); }
+  TColor ColorBkg() const { return colorBkg_; }
+  void SetColorBkg(TColor v) { Set(colorBkg_, v); }
+  TColor ColorBorder() const { return colorBorder_; }
+  void SetColorBorder(TColor v) { Set(colorBorder_, v); }
+  TColor ColorShadow() const { return colorShadow_; }
+  void SetColorShadow(TColor v) { Set(colorShadow_, v); }
+  int32_t ShadowDx() const { return shadowDx_; }
+  void SetShadowDx(int32_t v) { Set(shadowDx_, v); }
+  int32_t ShadowDy() const { return shadowDy_; }
+  void SetShadowDy(int32_t v) { Set(shadowDy_, v); }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v) { Set(transparent_, v); }
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment v) { Set(alignment_, v); }
+  // The label keeps its own font: setting one copies its attributes.
+  vrx::TFont& Font() { return font_; }
+  const vrx::TFont& Font() const { return font_; }
+  void SetFont(const vrx::TFont& v) { font_.Assign(v); }
+  TTxtLblMode Mode() const { return mode_; }
+  void SetMode(TTxtLblMode v) { Set(mode_, v); }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& v) { Set(caption_, v); }
+  // Copies the published properties of another label, font included.
+  void Assign(const vrx::TPersistent& Source) override;
+
+ private:
+  friend class TRIdidi;
+  template <class T>
+  void Set(T& field, const T& v) {
+    if (field == v) return;
+    field = v;
+    Changed();
+  }
+  double posX_ = 0, posY_ = 0;
+  bool attachToData_ = true;
+  TColor colorBkg_ = clWhite, colorBorder_ = clBlack, colorShadow_ = 0x808080;
+  int32_t shadowDx_ = 3, shadowDy_ = 3;
+  bool transparent_ = false;
+  TAlignment alignment_ = taCenter;
+  vrx::TFont font_;
+  TTxtLblMode mode_ = tlOff;
+  std::string caption_;
+  bool quiet_ = false;  // font changes made by the chart itself do not notify
+};
+
+enum ZoomStateType { zsNormal, zsDrawWin };
+enum MouseBoxStateType { msNormal, msFirstCorner, msRectDraw, msFinished };
+
+using TMouseMoveInChartEvent =
+    std::function<void(vrx::TObject* Sender, bool InChart, vrx::TShiftState Shift,
+                       double rMousePosX, double rMousePosY)>;
+using TCrossHairMoveEvent = std::function<void(vrx::TObject* Sender, TCrossHair* WhichCrossHair)>;
+using TTextLabelMoveEvent = std::function<void(vrx::TObject* Sender, TTextLabel* WhichTextLabel)>;
+
 // Fixed-point text of r with Decimals >= 0 decimals right-aligned in Width
 // characters; Decimals < 0 gives scientific notation with a two-digit
 // exponent in Width + 2 characters, or asterisks when two digits do not do.
@@ -347,6 +454,52 @@ class TRIdidi : public vrx::TGraphicControl {
   void ZoomHistory(int32_t n);
   void ClearZoomHistory();
 
+  // ---- crosshairs, text labels and the mouse ----------------------------------
+  // Crosshairs 1..4 and labels 1..20; numbers outside those give the neutral
+  // value (0, null) or do nothing.
+  TCrossHair& CrossHair1() { return *crossHairs_[0]; }
+  TCrossHair& CrossHair2() { return *crossHairs_[1]; }
+  TCrossHair& CrossHair3() { return *crossHairs_[2]; }
+  TCrossHair& CrossHair4() { return *crossHairs_[3]; }
+  void SetCrossHair1(const TCrossHair& v) { crossHairs_[0]->Assign(v); }
+  void SetCrossHair2(const TCrossHair& v) { crossHairs_[1]->Assign(v); }
+  void SetCrossHair3(const TCrossHair& v) { crossHairs_[2]->Assign(v); }
+  void SetCrossHair4(const TCrossHair& v) { crossHairs_[3]->Assign(v); }
+  TTextLabel* GetFTextLabel(int32_t n) const;
+  void SetFTextLabel(int32_t n, const TTextLabel& v);
+  // Sets the look of crosshair n without OnChange and redraws the overlay.
+  void CrossHairSetup(int32_t n, TColor Color, TCrossHMode Mode, TPenStyle LineType,
+                      int32_t LineWid);
+  void CrossHairSetPos(int32_t n, double x, double y);
+  double GetCHPosX(int32_t n) const;
+  double GetCHPosY(int32_t n) const;
+  void SetCHPosX(int32_t n, double v);
+  void SetCHPosY(int32_t n, double v);
+  // Takes the first free label (mode tlOff); returns its number, or 0 when
+  // all are in use. Template 1..20 lends its look; no redraw.
+  int32_t AddTextLabel(int32_t x, int32_t y, TColor color, const std::string& txt, int32_t templ);
+  // Modal rubber-band selection: the first press sets a corner, the second
+  // the opposite one; the right button cancels. Processes host messages
+  // until done; true with the corners in real coordinates, ordered.
+  bool MouseBox(double& x1, double& y1, double& x2, double& y2);
+
+  bool MouseCursorFixed() const { return mouseCursorFixed_; }
+  void SetMouseCursorFixed(bool v) { mouseCursorFixed_ = v; }
+  // Real coordinates of the last mouse position inside the data area.
+  double MousePosX() const { return mousePosX_; }
+  double MousePosY() const { return mousePosY_; }
+  // Whether control pixel (X, Y) lies in the data area, borders included.
+  bool InsideDataArea(int32_t X, int32_t Y) const;
+
+  void DoZoomPanEvent();
+  void DoCrossHMoveEvent(TCrossHair* ch);
+  void DoTxtLblMoveEvent(TTextLabel* lbl);
+
+  TMouseMoveInChartEvent OnMouseMoveInChart;
+  TNotifyEvent OnZoomPan;
+  TCrossHairMoveEvent OnCrossHairMove;
+  TTextLabelMoveEvent OnTextLabelMove;
+
   // ---- appearance and redrawing ----------------------------------------------
   bool AutoRedraw() const { return autoRedraw_; }
   void SetAutoRedraw(bool v) { autoRedraw_ = v; }
@@ -462,14 +615,19 @@ class TRIdidi : public vrx::TGraphicControl {
 
  protected:
   void Loaded() override;
-  // Hooks for what is drawn over the items: text labels on the data canvas,
-  // and whether DrawFinish must go through the overlay bitmap (crosshairs),
-  // with the drawing onto that overlay.
+  // What is drawn over the items: text labels on the data canvas, and the
+  // crosshairs on the overlay bitmap, when one is on, that DrawFinish shows.
   virtual void DrawTextLabels(TCanvas& canvas, int32_t XOff, int32_t YOff, bool BlackWhite);
-  virtual bool OverlayActive() const { return false; }
+  virtual bool OverlayActive() const;
   virtual void DrawOverlay(TCanvas& canvas, int32_t X, int32_t Y);
   // Every chart showing the same list is told to repaint (shared lists).
   virtual void NotifySharingCharts() {}
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseLeave() override;
+  // Fires OnMouseMoveInChart; called after every mouse move.
+  virtual void MouseMoveInChart(bool InChart, TShiftState Shift, double x, double y);
 
  private:
   struct Geometry;
@@ -520,6 +678,43 @@ class TRIdidi : public vrx::TGraphicControl {
   TColor windColor_ = clBtnFace, chartColor_ = clWhite, scaleColor_ = clBlack;
   FigType xLabelType_ = ftNum, yLabelType_ = ftNum;
   MouseActMode mouseAction_ = maNone;
+
+  // Crosshairs, labels and the mouse state machines (ChartInteraction.cpp).
+  std::array<std::unique_ptr<TCrossHair>, 4> crossHairs_;
+  std::array<std::unique_ptr<TTextLabel>, 20> textLabels_;
+  bool mouseCursorFixed_ = false;
+  double mousePosX_ = 0, mousePosY_ = 0;
+  ZoomStateType zoomState_ = zsNormal;
+  MouseBoxStateType boxState_ = msNormal;
+  bool dragging_ = false;
+  TPoint dragStart_{0, 0};
+  long double dragLoX_ = 0, dragLoY_ = 0, dragHiX_ = 0, dragHiY_ = 0;
+  int32_t activeCrossHair_ = 1, activeLabel_ = 1;
+  TPoint bandFirst_{0, 0}, bandLast_{0, 0};
+  bool bandShown_ = false;
+  // Cleared when the chart is destroyed, so that a MouseBox loop notices
+  // the chart going away under it.
+  struct AliveToken {
+    std::shared_ptr<bool> flag = std::make_shared<bool>(true);
+    AliveToken() = default;
+    AliveToken(const AliveToken&) = delete;
+    AliveToken& operator=(const AliveToken&) = delete;
+    ~AliveToken() { *flag = false; }
+  } alive_;
+  void CreateInteraction();
+  TPoint ClampToDataArea(int32_t X, int32_t Y) const;
+  void TextLabelAnchor(const TTextLabel& lbl, int32_t& ax, int32_t& ay) const;
+  void RedrawOverlay();
+  // The rubber band, drawn in xor on the control: shown from bandFirst_ to
+  // bandLast_ or hidden; MoveBand hides it and shows it to a new corner.
+  void ToggleBand();
+  void HideBand();
+  void MoveBand(TPoint to);
+  void PanTo(int32_t X, int32_t Y);
+  void ZoomDragTo(int32_t X, int32_t Y);
+  void FinishZoomWindow();
+  void PickCrossHair(int32_t X, int32_t Y);
+  void PickTextLabel(int32_t X, int32_t Y);
 
   std::unique_ptr<TBitmap> chartBmp_, overlayBmp_, imageBmp_;
   std::unique_ptr<TBakGndImg> bakGndImg_;

@@ -276,19 +276,20 @@ void TRIdidi::ShowGrafNewOnly() {
 }
 
 void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
+  // A rubber band in progress is drawn in xor on the control: taken off
+  // before the new picture and put back on it.
+  const bool band = bandShown_;
+  if (band) ToggleBand();
   if (!OverlayActive()) {
     Canvas().Draw(X, Y, Bmp);
-    return;
+  } else {
+    overlayBmp_->SetSize(Bmp.Width(), Bmp.Height());
+    overlayBmp_->Canvas().Draw(0, 0, Bmp);
+    DrawOverlay(overlayBmp_->Canvas(), X, Y);
+    Canvas().Draw(X, Y, *overlayBmp_);
   }
-  overlayBmp_->SetSize(Bmp.Width(), Bmp.Height());
-  overlayBmp_->Canvas().Draw(0, 0, Bmp);
-  DrawOverlay(overlayBmp_->Canvas(), X, Y);
-  Canvas().Draw(X, Y, *overlayBmp_);
+  if (band) ToggleBand();
 }
-
-void TRIdidi::DrawTextLabels(TCanvas&, int32_t, int32_t, bool) {}
-
-void TRIdidi::DrawOverlay(TCanvas&, int32_t, int32_t) {}
 
 // ---- chart bitmap -----------------------------------------------------------------
 
