@@ -26,8 +26,7 @@ struct Interact : ChartOnForm {
   TRIdidi& c() { return *chart; }
   TColor Pix(int x, int y) { return chart->Picture().Canvas().Pixels(x, y); }
 
-  void Post(TInputEvent::Kind kind, int x, int y, TMouseButton b = mbLeft,
-            TShiftState shift = {}) {
+  void Post(TInputEvent::Kind kind, int x, int y, TMouseButton b = mbLeft, TShiftState shift = {}) {
     TInputEvent e;
     e.kind = kind;
     e.pos = {x, y};
@@ -132,8 +131,8 @@ TEST(CrossHairs, NumbersOutsideOneToFourAreNeutral) {
     EXPECT_EQ(t.c().GetCHPosX(n), 0);
     EXPECT_EQ(t.c().GetCHPosY(n), 0);
   }
-  for (TCrossHair* ch : {&t.c().CrossHair1(), &t.c().CrossHair2(), &t.c().CrossHair3(),
-                         &t.c().CrossHair4()})
+  for (TCrossHair* ch :
+       {&t.c().CrossHair1(), &t.c().CrossHair2(), &t.c().CrossHair3(), &t.c().CrossHair4()})
     EXPECT_EQ(ch->Mode(), chOff);
   EXPECT_EQ(t.c().GetCHPosX(2), 3);
 }
@@ -436,8 +435,8 @@ TEST(ZoomWindow, DraggedWindowSetsTheRanges) {
       {maZoomWindPos, {100, 150}, {399, 2}, 50, 118, 340, 252},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.from.X) + "," + std::to_string(k.from.Y) +
-                 " -> " + std::to_string(k.to.X) + "," + std::to_string(k.to.Y));
+    SCOPED_TRACE(std::to_string(k.from.X) + "," + std::to_string(k.from.Y) + " -> " +
+                 std::to_string(k.to.X) + "," + std::to_string(k.to.Y));
     Interact t;
     t.c().SetMouseAction(k.mode);
     int events = 0;
@@ -479,6 +478,33 @@ TEST(ZoomWindow, EmptyWindowsRightButtonAndOutsidePressesChangeNothing) {
   EXPECT_EQ(events, 0);
 }
 
+TEST(ZoomWindow, IsometricWindowIsSquareAndAModeChangeEndsTheWindow) {
+  Interact t;
+  t.c().SetIsometric(true);
+  t.c().SetMouseAction(maZoomWindPos);
+  t.Drag({{100, 200}, {150, 100}});  // the band follows x: to (150, 150)
+  // 50 x 50 pixels; the isometric rule counts the area one pixel larger
+  // than the mapping does, hence the tolerance.
+  EXPECT_NEAR(double(t.c().RangeHiX() - t.c().RangeLoX()), 50, 0.1);
+  EXPECT_NEAR(double(t.c().RangeHiY() - t.c().RangeLoY()), 50, 0.1);
+
+  Interact u;
+  u.c().SetMouseAction(maZoomWind);
+  u.c().Paint();
+  u.Down(100, 50);
+  u.Move(200, 150);
+  u.Run();
+  ASSERT_EQ(u.Pix(150, 50), clBlack);
+  u.c().SetMouseAction(maNone);
+  EXPECT_EQ(u.Pix(150, 50), clWhite) << "the band is taken away";
+  u.c().SetMouseAction(maZoomWind);
+  u.Move(210, 160);
+  u.Up(210, 160);
+  u.Run();
+  ExpectRanges(u.c(), 0, 0, 340, 252);
+  EXPECT_EQ(u.Pix(160, 50), clWhite);
+}
+
 // ---- panning and zoom drag ------------------------------------------------------------
 
 TEST(Pan, DraggingMovesTheRangesOnLinearAndLogAxes) {
@@ -492,13 +518,22 @@ TEST(Pan, DraggingMovesTheRangesOnLinearAndLogAxes) {
       {maPan, false, false, 0, 0, 340, 252, {150, 120}, -50, 20, 290, 272},
       {maPanHoriz, false, false, 0, 0, 340, 252, {150, 120}, -50, 0, 290, 252},
       {maPanVert, false, false, 0, 0, 340, 252, {150, 120}, 0, 20, 340, 272},
-      {maPan, true, false, 1, 0, 1000, 252, {134, 100}, std::pow(10, -0.3), 0,
-       std::pow(10, 2.7), 252},
+      {maPan,
+       true,
+       false,
+       1,
+       0,
+       1000,
+       252,
+       {134, 100},
+       std::pow(10, -0.3),
+       0,
+       std::pow(10, 2.7),
+       252},
       {maPan, false, true, 0, 1, 340, 100, {100, 226}, 0, 10, 340, 1000},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(int(k.mode)) + (k.logX ? " logX" : "") +
-                 (k.logY ? " logY" : ""));
+    SCOPED_TRACE(std::to_string(int(k.mode)) + (k.logX ? " logX" : "") + (k.logY ? " logY" : ""));
     Interact t;
     t.c().SetRange(k.lx, k.ly, k.hx, k.hy);
     t.c().SetLogScaleX(k.logX);
@@ -693,9 +728,10 @@ TEST(MouseMove, PositionEventAndModeCursors) {
   struct Case {
     MouseActMode mode;
     TCursor cursor;
-  } cases[] = {{maNone, crCross},    {maPan, 1},       {maPanHoriz, 1},
-               {maPanVert, 1},       {maZoomWind, 2},  {maZoomWindPos, 4},
-               {maZoomDrag, 3},      {maDragCrossH, crDefault}, {maDragLabel, crDefault}};
+  } cases[] = {
+      {maNone, crCross},       {maPan, 1},         {maPanHoriz, 1}, {maPanVert, 1},
+      {maZoomWind, 2},         {maZoomWindPos, 4}, {maZoomDrag, 3}, {maDragCrossH, crDefault},
+      {maDragLabel, crDefault}};
   for (const Case& k : cases) {
     t.c().SetMouseAction(k.mode);
     t.Move(150, 168, false);

@@ -514,7 +514,8 @@ class TRIdidi : public vrx::TGraphicControl {
   void SetXLabelType(FigType v);
   void SetYLabelType(FigType v);
   MouseActMode MouseAction() const { return mouseAction_; }
-  void SetMouseAction(MouseActMode v) { mouseAction_ = v; }
+  // Ends a zoom window or drag of the old mode.
+  void SetMouseAction(MouseActMode v);
 
   TShadowStyle ShadowStyle() const { return shadowStyle_; }
   void SetShadowStyle(TShadowStyle v);

@@ -427,6 +427,16 @@ bool TRIdidi::MouseBox(double& x1, double& y1, double& x2, double& y2) {
 
 // ---- mouse --------------------------------------------------------------------------
 
+void TRIdidi::SetMouseAction(MouseActMode v) {
+  if (v == mouseAction_) return;
+  if (zoomState_ == zsDrawWin) {
+    HideBand();
+    zoomState_ = zsNormal;
+  }
+  dragging_ = false;
+  mouseAction_ = v;
+}
+
 void TRIdidi::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   switch (boxState_) {
