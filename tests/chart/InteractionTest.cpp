@@ -296,6 +296,11 @@ TEST(TextLabels, LabelsEnterTheDataBitmapWithLabelOneOnTop) {
   EXPECT_EQ(t.c().DataBitmap().Canvas().Pixels(100, 151), clYellow);
   EXPECT_EQ(t.c().ChartBitmap().Canvas().Pixels(150, 167), clYellow);
   EXPECT_EQ(t.Pix(296, 61), clRed);
+  // Drawn straight onto a full-size canvas (exports) they keep their place.
+  TBitmap full(400, 300);
+  t.c().ConstructDataBmp(full.Canvas(), 50, 16, false, nullptr);
+  EXPECT_EQ(full.Canvas().Pixels(150, 167), clYellow);
+  EXPECT_EQ(full.Canvas().Pixels(296, 61), clRed);
   t.c().SetRange(100, 0, 440, 252);  // the data moves 100 pixels to the left
   EXPECT_EQ(t.Pix(296, 61), clRed);
   EXPECT_EQ(t.Pix(150, 167), clWhite) << "the data-anchored labels moved along";
