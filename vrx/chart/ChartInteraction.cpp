@@ -298,7 +298,7 @@ void TRIdidi::DrawTextLabels(TCanvas& c, int32_t XOff, int32_t YOff, bool) {
         plainBox();
         c.Pen().SetColor(lbl.colorBorder_);
         c.MoveTo(ax, ay);
-        c.LineTo(bx2 - 4, ay);
+        c.LineTo(clampBox(int64_t{ax} + W), ay);
         break;
       case tlShadow: {
         const int32_t dx = std::clamp(lbl.shadowDx_, -kClamp, kClamp);
