@@ -290,6 +290,18 @@ class TRIdidi : public vrx::TGraphicControl {
   // Keeps every chart that shows this list in step after a list change.
   void AdjustCanInfoOfSharedCharts();
 
+  // ---- shared data ----------------------------------------------------------
+  static constexpr int32_t kMaxDataShares = 4;
+  // The chart whose list this chart shows; null when it shows its own.
+  TRIdidi* UseDataOf() const { return useDataOf_; }
+  // Shows other's list (its owner's when other itself uses another chart's
+  // list), or, with null, a new empty list of this chart's own. Misuse is
+  // refused with a message and changes nothing.
+  void SetUseDataOf(TRIdidi* other);
+  // The charts that show this chart's list, from 0, in the order they joined.
+  int32_t DataUserCount() const { return userCount_; }
+  TRIdidi* DataUser(int32_t i) const;
+
   // ---- coordinates ----------------------------------------------------------
   // Recomputes the mapping from the ranges, rims and size.
   virtual void AdjustScaling();
@@ -469,7 +481,7 @@ class TRIdidi : public vrx::TGraphicControl {
   virtual bool OverlayActive() const { return false; }
   virtual void DrawOverlay(TCanvas& canvas, int32_t X, int32_t Y);
   // Every chart showing the same list is told to repaint (shared lists).
-  virtual void NotifySharingCharts() {}
+  virtual void NotifySharingCharts();
 
  private:
   struct Geometry;
@@ -494,7 +506,15 @@ class TRIdidi : public vrx::TGraphicControl {
   void AddPointItem(ItemType kind, double x, double y);
   void RemoveRecord(TDrawCan* item);
 
-  std::unique_ptr<detail::ItemList> list_;
+  // The list this chart shows: its own, or the same object as its data
+  // owner's, so that head, tail, first-undrawn record and counts are one
+  // for the whole group.
+  std::shared_ptr<detail::ItemList> list_;
+  TRIdidi* useDataOf_ = nullptr;
+  std::array<TRIdidi*, kMaxDataShares> users_{};
+  int32_t userCount_ = 0;
+  void RemoveDataUser(TRIdidi* user);
+  void ReleaseDataShares();
   std::unique_ptr<TBitmap> dataBmp_;
   std::array<bool, 256> classVisible_;
 

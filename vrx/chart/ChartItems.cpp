@@ -230,16 +230,8 @@ void TRIdidi::ClearGraf() {
   InitGraf(dataBmp_->Canvas(), 0, 0);
   // The new list is complete before the old one goes, so a failed
   // allocation leaves the old list in place.
-  auto fresh = std::make_unique<detail::ItemList>();
-  list_.swap(fresh);
-  fresh.reset();
+  list_ = std::make_shared<detail::ItemList>();
   AdjustCanInfoOfSharedCharts();
-}
-
-void TRIdidi::AdjustCanInfoOfSharedCharts() {
-  // Head, tail, first-undrawn record and counts live in the list object this
-  // chart points to, so a chart alone is always consistent; charts that show
-  // another chart's list see the same object.
 }
 
 // ---- selection and search ---------------------------------------------------
