@@ -302,6 +302,37 @@ class TRIdidi : public vrx::TGraphicControl {
   int32_t DataUserCount() const { return userCount_; }
   TRIdidi* DataUser(int32_t i) const;
 
+  // ---- files and export -----------------------------------------------------
+  // The list as 80-byte records from the head, without the sentinel. A file
+  // that cannot be written or read is passed over silently.
+  void SaveLinkedList(const std::string& FileName);
+  // Reads records behind the list (or into a new one unless Append); a
+  // trailing piece shorter than a record and records of no storable kind
+  // are skipped. Repaints.
+  void LoadLinkedList(const std::string& FileName, bool Append);
+  // A readable dump of every record, sentinel included, for diagnosis.
+  void SaveLinkedListASC(const std::string& FileName);
+  // Renderings of the whole chart without crosshairs. With BlackWhite the
+  // background is white, scales, texts and items black for the call.
+  void CopyToBitmap(TBitmap* Bmp, bool BlackWhite);
+  // Saved as <directory>/<name up to its first '.'>.bmp.
+  void CopyToBMP(const std::string& FileName, bool BlackWhite);
+  void CopyToClipboard(bool BlackWhite);
+  // The chart as a vector picture of its size (what CopyToWMF saves).
+  void CopyToMetafile(TMetafile& Mf);
+  // Saved as <directory>/<name up to its first '.'>.svg: the library's
+  // metafiles are SVG, and the extension says so.
+  void CopyToWMF(const std::string& FileName);
+  // One printed page with the chart centred, half an inch from the top; a
+  // screen pixel becomes ScaleF/PPI inches. Through bitmaps, or drawn
+  // straight on the page (HiRes). ScaleF must be positive.
+  void PrintIt(double ScaleF, bool BlackWhite);
+  void PrintItHiRes(double ScaleF, bool BlackWhite);
+  // Into a document the caller has begun: the chart's top-left corner at
+  // device position (X, Y), which then moves on by the chart's printed size.
+  void CopyToOpenPrinter(int32_t& X, int32_t& Y, double ScaleF, bool BlackWhite);
+  void CopyToOpenPrinterHiRes(int32_t& X, int32_t& Y, double ScaleF, bool BlackWhite);
+
   // ---- coordinates ----------------------------------------------------------
   // Recomputes the mapping from the ranges, rims and size.
   virtual void AdjustScaling();
@@ -515,6 +546,10 @@ class TRIdidi : public vrx::TGraphicControl {
   int32_t userCount_ = 0;
   void RemoveDataUser(TRIdidi* user);
   void ReleaseDataShares();
+  // Export (ChartFiles.cpp).
+  struct BlackWhiteColours;
+  void DrawDirect(TCanvas& canvas, bool BlackWhite, const TRect& clip);
+  void RebuildOnScreen();
   std::unique_ptr<TBitmap> dataBmp_;
   std::array<bool, 256> classVisible_;
 

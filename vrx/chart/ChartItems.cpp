@@ -20,11 +20,6 @@ inline bool HasEndPoint(uint8_t k) {
   return k == tkLine || k == tkRect || k == tkRectFrame || k == tk3DBar;
 }
 
-// Kinds a record may hold; the selectors and the sentinel's kind are not.
-inline bool StorableKind(uint8_t k) {
-  return (k >= tkMarkAt && k <= tkEllipse) || k == tkMoveRelPix || k == tkLineRelPix;
-}
-
 }  // namespace
 
 // ---- adding -------------------------------------------------------------------
@@ -166,7 +161,7 @@ void TRIdidi::GetItemParams(const TDrawCan* item, TDrawCan& params) const {
 
 void TRIdidi::SetItemParams(TDrawCan* item, const TDrawCan& params) {
   // The sentinel must stay a sentinel, and only storable kinds have a count.
-  if (!item || item == list_->tail || !StorableKind(params.ElemType)) return;
+  if (!item || item == list_->tail || !detail::StorableKind(params.ElemType)) return;
   uint8_t old = item->ElemType;
   if (old < kItemKindCount) --list_->itemCount[old];
   constexpr size_t kLinks = offsetof(TDrawCan, x1);
