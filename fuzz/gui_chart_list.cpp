@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "vrx/chart/Chart.h"
-#include "vrx/host/Forms.h"
 
 namespace {
 
@@ -37,12 +37,9 @@ void CheckList(const vrx::chart::TRIdidi& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static vrx::TForm* form = new vrx::TForm(nullptr);  // one application object for the whole run
-  static vrx::chart::TRIdidi* chart = [] {
-    auto* c = new vrx::chart::TRIdidi(form);
-    c->SetParent(form);
-    return c;
-  }();
+  // A chart per input: what one input leaves behind cannot hide a fault in
+  // the next. It paints on its own picture, without a form.
+  auto chart = std::make_unique<vrx::chart::TRIdidi>(nullptr);
   static const std::string input = TempName(".bin"), dump = TempName(".txt"),
                            saved = TempName(".out");
 

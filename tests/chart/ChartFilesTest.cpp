@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,27 @@ TEST_F(ChartFiles, MalformedFilesLoadOnlyWholeRecordsOfStorableKinds) {
     EXPECT_EQ(Kinds(*b.chart), k.kinds);
     ExpectListConsistent(*b.chart);
   }
+}
+
+TEST_F(ChartFiles, ARelativeLineWithAnOffsetThatIsNotANumberGoesNowhere) {
+  ChartOnForm a;
+  a.chart->SetDataColor(clRed);
+  a.chart->MoveTo(5, 5);
+  a.chart->DrawToRelPix(0, 0);
+  a.chart->SaveLinkedList(Path("list.bin"));
+  std::string bytes = Bytes(Path("list.bin"));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(bytes.data() + 80 + 8, &nan, sizeof nan);  // x1 of the relative line
+  Write(Path("list.bin"), bytes);
+  ChartOnForm b;
+  b.chart->LoadLinkedList(Path("list.bin"), false);
+  ASSERT_EQ(Kinds(*b.chart), (std::vector<int>{tkMoveTo, tkLineRelPix}));
+  int32_t x, y;
+  b.chart->R2M(5, 5, x, y);
+  TCanvas& c = b.chart->Picture().Canvas();
+  EXPECT_EQ(c.Pixels(x, y), clRed);
+  EXPECT_NE(c.Pixels(x - 20, y), clRed);
+  EXPECT_NE(c.Pixels(x + 20, y), clRed);
 }
 
 TEST_F(ChartFiles, LoadingIntoAUserGivesTheWholeGroupTheLoadedList) {
