@@ -1,5 +1,6 @@
 // The chart: lines and marks, 3-D bars, logarithmic axes, a date/time axis,
-// a background image and every mark symbol, each in its own TRIdidi.
+// a background image and every mark symbol, each in its own TRIdidi, and two
+// charts showing one list.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,7 @@ using namespace vrx::chart;
 
 namespace {
 
-constexpr int kPageW = 900, kPageH = 700;
+constexpr int kPageW = 900, kPageH = 933;
 constexpr int kCellW = 450, kCellH = 233;
 
 // A small gradient written once to a temporary file, for the background.
@@ -167,8 +168,48 @@ void MarkTable(TRIdidi& c) {
   c.ShowGraf();
 }
 
+// The owner of a shared list: a damped oscillation with its envelope.
+void SharedOwner(TRIdidi& c) {
+  c.SetCaption("Shared list: whole signal");
+  c.SetShadowWidth(6);
+  c.SetRange(0, -1.1L, 20, 1.1L);
+  c.SetDecPlaceY(1);
+  c.SetDataColor(clPurple);
+  c.MoveTo(0, 1);
+  for (int i = 1; i <= 400; ++i) c.DrawTo(i * 0.05, std::exp(-i * 0.01) * std::cos(i * 0.25));
+  c.SetDataColor(clGray);
+  c.SetPenStyle(psDot);
+  c.MoveTo(0, 1);
+  for (int i = 1; i <= 40; ++i) c.DrawTo(i * 0.5, std::exp(-i * 0.1));
+  c.SetPenStyle(psSolid);
+  c.ShowGraf();
+}
+
+// The same items in a second chart: its own range and colours, no copy.
+void SharedUser(TRIdidi& c, TRIdidi& owner) {
+  c.SetUseDataOf(&owner);
+  c.SetCaption("Shared list: first cycles");
+  c.SetShadowWidth(6);
+  c.SetChartColor(RGB(255, 250, 230));
+  c.SetScaleColor(clNavy);
+  c.SetGridStyle(gsDotLines);
+  c.SetGridColor(RGB(200, 190, 150));
+  c.SetRange(0, -1.1L, 5, 1.1L);
+  c.SetDecPlaceY(1);
+  c.ShowGraf();
+}
+
 using Filler = void (*)(TRIdidi&);
-const Filler kFillers[] = {LinesAndMarks, Bars, LogAxes, DateAxis, Background, MarkTable};
+const Filler kFillers[] = {LinesAndMarks, Bars,      LogAxes,    DateAxis,
+                           Background,    MarkTable, SharedOwner};
+constexpr int kCharts = 8;  // the last one shows the list of the one before
+
+void Fill(TRIdidi& c, int i, TRIdidi* previous) {
+  if (i < kCharts - 1)
+    kFillers[i](c);
+  else
+    SharedUser(c, *previous);
+}
 
 TRIdidi* MakeChart(TComponent* owner, int i) {
   auto* c = new TRIdidi(owner);
@@ -200,19 +241,23 @@ void DrawChartVector(TCanvas& canvas, TRIdidi& c) {
 
 gallery::Registrar reg({"chart", "Chart", kPageW, kPageH,
                         [](TWinControl& parent) {
-                          for (int i = 0; i < 6; ++i) {
+                          TRIdidi* previous = nullptr;
+                          for (int i = 0; i < kCharts; ++i) {
                             TRIdidi* c = MakeChart(&parent, i);
                             c->SetParent(&parent);
-                            kFillers[i](*c);
+                            Fill(*c, i, previous);
+                            previous = c;
                           }
                         },
                         [](TCanvas& canvas) {
                           TForm holder(nullptr);
-                          for (int i = 0; i < 6; ++i) {
+                          TRIdidi* previous = nullptr;
+                          for (int i = 0; i < kCharts; ++i) {
                             TRIdidi* c = MakeChart(&holder, i);
-                            kFillers[i](*c);
+                            Fill(*c, i, previous);
                             c->Paint();
                             DrawChartVector(canvas, *c);
+                            previous = c;
                           }
                         }});
 

@@ -85,7 +85,9 @@ TEST(Canvas, XorDrawnTwiceRestores) {
     s.c.MoveTo(0, 19);
     s.c.LineTo(19, 0);
     s.c.Ellipse(5, 5, 14, 12);
-    if (round == 0) EXPECT_NE(s.c.Pixels(3, 4), before.Canvas().Pixels(3, 4));
+    if (round == 0) {
+      EXPECT_NE(s.c.Pixels(3, 4), before.Canvas().Pixels(3, 4));
+    }
   }
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)

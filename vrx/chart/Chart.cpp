@@ -7,7 +7,7 @@ namespace vrx::chart {
 
 TRIdidi::TRIdidi(TComponent* AOwner)
     : TGraphicControl(AOwner),
-      list_(std::make_unique<detail::ItemList>()),
+      list_(std::make_shared<detail::ItemList>()),
       dataBmp_(std::make_unique<TBitmap>()),
       chartBmp_(std::make_unique<TBitmap>()),
       overlayBmp_(std::make_unique<TBitmap>()),
@@ -26,7 +26,9 @@ TRIdidi::TRIdidi(TComponent* AOwner)
   ZoomStateOnStack();
 }
 
-TRIdidi::~TRIdidi() = default;
+TRIdidi::~TRIdidi() {
+  ReleaseDataShares();
+}
 
 void TRIdidi::Loaded() {
   TGraphicControl::Loaded();

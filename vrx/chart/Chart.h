@@ -397,6 +397,49 @@ class TRIdidi : public vrx::TGraphicControl {
   // Keeps every chart that shows this list in step after a list change.
   void AdjustCanInfoOfSharedCharts();
 
+  // ---- shared data ----------------------------------------------------------
+  static constexpr int32_t kMaxDataShares = 4;
+  // The chart whose list this chart shows; null when it shows its own.
+  TRIdidi* UseDataOf() const { return useDataOf_; }
+  // Shows other's list (its owner's when other itself uses another chart's
+  // list), or, with null, a new empty list of this chart's own. Misuse is
+  // refused with a message and changes nothing.
+  void SetUseDataOf(TRIdidi* other);
+  // The charts that show this chart's list, from 0, in the order they joined.
+  int32_t DataUserCount() const { return userCount_; }
+  TRIdidi* DataUser(int32_t i) const;
+
+  // ---- files and export -----------------------------------------------------
+  // The list as 80-byte records from the head, without the sentinel. A file
+  // that cannot be written or read is passed over silently.
+  void SaveLinkedList(const std::string& FileName);
+  // Reads records behind the list (or into a new one unless Append); a
+  // trailing piece shorter than a record and records of no storable kind
+  // are skipped. Repaints.
+  void LoadLinkedList(const std::string& FileName, bool Append);
+  // A readable dump of every record, sentinel included, for diagnosis.
+  void SaveLinkedListASC(const std::string& FileName);
+  // Renderings of the whole chart without crosshairs. With BlackWhite the
+  // background is white, scales, texts and items black for the call.
+  void CopyToBitmap(TBitmap* Bmp, bool BlackWhite);
+  // Saved as <directory>/<name up to its first '.'>.bmp.
+  void CopyToBMP(const std::string& FileName, bool BlackWhite);
+  void CopyToClipboard(bool BlackWhite);
+  // The chart as a vector picture of its size (what CopyToWMF saves).
+  void CopyToMetafile(TMetafile& Mf);
+  // Saved as <directory>/<name up to its first '.'>.svg: the library's
+  // metafiles are SVG, and the extension says so.
+  void CopyToWMF(const std::string& FileName);
+  // One printed page with the chart centred, half an inch from the top; a
+  // screen pixel becomes ScaleF/PPI inches. Through bitmaps, or drawn
+  // straight on the page (HiRes). ScaleF must be positive.
+  void PrintIt(double ScaleF, bool BlackWhite);
+  void PrintItHiRes(double ScaleF, bool BlackWhite);
+  // Into a document the caller has begun: the chart's top-left corner at
+  // device position (X, Y), which then moves on by the chart's printed size.
+  void CopyToOpenPrinter(int32_t& X, int32_t& Y, double ScaleF, bool BlackWhite);
+  void CopyToOpenPrinterHiRes(int32_t& X, int32_t& Y, double ScaleF, bool BlackWhite);
+
   // ---- coordinates ----------------------------------------------------------
   // Recomputes the mapping from the ranges, rims and size.
   virtual void AdjustScaling();
@@ -622,7 +665,7 @@ class TRIdidi : public vrx::TGraphicControl {
   virtual bool OverlayActive() const;
   virtual void DrawOverlay(TCanvas& canvas, int32_t X, int32_t Y);
   // Every chart showing the same list is told to repaint (shared lists).
-  virtual void NotifySharingCharts() {}
+  virtual void NotifySharingCharts();
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
@@ -653,7 +696,19 @@ class TRIdidi : public vrx::TGraphicControl {
   void AddPointItem(ItemType kind, double x, double y);
   void RemoveRecord(TDrawCan* item);
 
-  std::unique_ptr<detail::ItemList> list_;
+  // The list this chart shows: its own, or the same object as its data
+  // owner's, so that head, tail, first-undrawn record and counts are one
+  // for the whole group.
+  std::shared_ptr<detail::ItemList> list_;
+  TRIdidi* useDataOf_ = nullptr;
+  std::array<TRIdidi*, kMaxDataShares> users_{};
+  int32_t userCount_ = 0;
+  void RemoveDataUser(TRIdidi* user);
+  void ReleaseDataShares();
+  // Export (ChartFiles.cpp).
+  struct BlackWhiteColours;
+  void DrawDirect(TCanvas& canvas, bool BlackWhite, const TRect& clip);
+  void RebuildOnScreen();
   std::unique_ptr<TBitmap> dataBmp_;
   std::array<bool, 256> classVisible_;
 

@@ -20,11 +20,6 @@ inline bool HasEndPoint(uint8_t k) {
   return k == tkLine || k == tkRect || k == tkRectFrame || k == tk3DBar;
 }
 
-// Kinds a record may hold; the selectors and the sentinel's kind are not.
-inline bool StorableKind(uint8_t k) {
-  return (k >= tkMarkAt && k <= tkEllipse) || k == tkMoveRelPix || k == tkLineRelPix;
-}
-
 }  // namespace
 
 // ---- adding -------------------------------------------------------------------
@@ -166,7 +161,7 @@ void TRIdidi::GetItemParams(const TDrawCan* item, TDrawCan& params) const {
 
 void TRIdidi::SetItemParams(TDrawCan* item, const TDrawCan& params) {
   // The sentinel must stay a sentinel, and only storable kinds have a count.
-  if (!item || item == list_->tail || !StorableKind(params.ElemType)) return;
+  if (!item || item == list_->tail || !detail::StorableKind(params.ElemType)) return;
   uint8_t old = item->ElemType;
   if (old < kItemKindCount) --list_->itemCount[old];
   constexpr size_t kLinks = offsetof(TDrawCan, x1);
@@ -230,16 +225,8 @@ void TRIdidi::ClearGraf() {
   InitGraf(dataBmp_->Canvas(), 0, 0);
   // The new list is complete before the old one goes, so a failed
   // allocation leaves the old list in place.
-  auto fresh = std::make_unique<detail::ItemList>();
-  list_.swap(fresh);
-  fresh.reset();
+  list_ = std::make_shared<detail::ItemList>();
   AdjustCanInfoOfSharedCharts();
-}
-
-void TRIdidi::AdjustCanInfoOfSharedCharts() {
-  // Head, tail, first-undrawn record and counts live in the list object this
-  // chart points to, so a chart alone is always consistent; charts that show
-  // another chart's list see the same object.
 }
 
 // ---- selection and search ---------------------------------------------------

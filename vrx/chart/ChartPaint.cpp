@@ -450,8 +450,9 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
       case tkMoveRelPix:
       case tkLineRelPix: {
         TPoint pos = c.PenPos();
-        TPoint q{Clamp(pos.X + std::llround(std::clamp(p->x1, -1e9, 1e9))),
-                 Clamp(pos.Y + std::llround(std::clamp(p->y1, -1e9, 1e9)))};
+        // An offset that is not a number (a damaged list file) moves nowhere.
+        auto offset = [](double v) { return v == v ? std::llround(std::clamp(v, -1e9, 1e9)) : 0; };
+        TPoint q{Clamp(pos.X + offset(p->x1)), Clamp(pos.Y + offset(p->y1))};
         if (kind == tkMoveRelPix) {
           c.MoveTo(q.X, q.Y);
           remembered = q;

@@ -40,6 +40,11 @@ inline int32_t ToPixel(long double p) {
   return static_cast<int32_t>(r);
 }
 
+// Kinds a record may hold; the selectors and the sentinel's kind are not.
+inline bool StorableKind(uint8_t k) {
+  return (k >= tkMarkAt && k <= tkEllipse) || k == tkMoveRelPix || k == tkLineRelPix;
+}
+
 class ItemPool {
  public:
   ItemPool() = default;

@@ -225,6 +225,7 @@ class TCanvas : public TPersistent {
   void SetViewportOrg(int32_t x, int32_t y);
   void ResetMapping();
   TCanvasMap Map() const { return map_; }
+  TPoint ViewportOrg() const { return {vpOrgX_, vpOrgY_}; }
 
   // Device facts: pixels per inch and the drawable size.
   bool IsRaster() const;
