@@ -1,5 +1,6 @@
 // Types shared by the small indicator controls: the colour scheme of their
-// 3D frames and the frame styles. Each control draws its own frame.
+// 3D frames, the frame styles and text alignment. Each control draws its
+// own frame.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace vrx::controls {
 enum TColorScheme : uint8_t { csBWG, csSystem };
 
 enum TFrameStyle : uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
+
+// Horizontal placement of a text in its area.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // Shadow and highlight colours of a frame in the given scheme.
 constexpr TColor SchemeShadowColor(TColorScheme s) {
