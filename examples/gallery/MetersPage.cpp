@@ -111,7 +111,7 @@ void StyleMeters(const std::vector<TMeter*>& m) {
   m[5]->SetMeterMaxValue(360);
   m[5]->SetThresholdLow(0);
   m[5]->SetThresholdHigh(360);
-  m[5]->SetMeterNrTicks(4);
+  m[5]->SetMeterNrTicks(3);
   m[5]->SetLimWatchLowOn(false);
   m[5]->SetLimWatchHighOn(false);
   m[5]->SetFrameStyle(fsSimple);
