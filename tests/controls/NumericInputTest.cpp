@@ -72,6 +72,8 @@ TEST(NumIOConvert, EveryFormat) {
       {itExp, dsDot, "1ee", false, 0},
       {itExp, dsDot, "1e-e-", false, 0},
       {itExp, dsDot, "1e--", false, 0},
+      {itExp, dsDot, "1.5e3e", false, 0},
+      {itExp, dsDot, "1e5e-", false, 0},
       {itExp, dsDot, "-", true, 0},  // a sign starts a number
       {itExp, dsDot, "-e", false, 0},
       {itExp, dsDot, "-2.5E-2", true, -0.025},

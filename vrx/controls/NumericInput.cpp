@@ -84,11 +84,14 @@ bool TNumIO::ConvertNumString(const std::string& Text, double& Value) const {
       // A sign alone starts a number; it reads as 0 until digits follow.
       if (s == "-" || s == "+") return true;
       if (f == itExp) {
-        // An exponent still being typed: "1e", "1e-", "1e+".
+        // An exponent still being typed: "1e", "1e-", "1e+". Only the first
+        // exponent mark can be such a tail: "1e5e" will never be a number.
+        const size_t len = s.size();
         if (s.back() == 'e')
           s.pop_back();
-        else if (s.size() >= 2 && (s.back() == '-' || s.back() == '+') && s[s.size() - 2] == 'e')
-          s.resize(s.size() - 2);
+        else if (len >= 2 && (s.back() == '-' || s.back() == '+') && s[len - 2] == 'e')
+          s.resize(len - 2);
+        if (s.size() != len && s.find('e') != std::string::npos) return false;
       }
       // The scanner leaves the position at the end also when it rejects a
       // text that ends in an exponent mark or a sign; such a text was never
