@@ -459,6 +459,26 @@ TEST(MeterDial, PivotCoverHalfDiscWithPostOrFullDisc) {
   EXPECT_EQ(u.At(148 + 10, 119 + 40), clWhite) << "a full disc, no post";
 }
 
+TEST(MeterDial, DrawsOnAVectorCanvasAsOnTheScreen) {
+  MeterFixture t;
+  t.m.SetValue(2);  // the high lamp lit
+  t.m.SetScaleBkVisible(true);
+  TMetafile mf;
+  mf.SetWidth(297);
+  mf.SetHeight(209);
+  {
+    TMetafileCanvas mc(mf);
+    t.m.DrawTo(mc);
+  }
+  TBitmap replay(297, 209);
+  mf.Play(replay.Canvas(), {0, 0, 297, 209});
+  t.Paint();
+  for (TPoint p : {TPoint{5, 100}, TPoint{297 - 23, 21}, TPoint{23, 21}, TPoint{148, 50}}) {
+    EXPECT_EQ(ColorToRGB(replay.Canvas().Pixels(p.X, p.Y)), t.At(p.X, p.Y)) << p.X << "," << p.Y;
+  }
+  EXPECT_EQ(t.At(297 - 23, 21), clRed);
+}
+
 TEST(MeterRobustness, AbsurdSettingsPaintWithoutHarm) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   MeterFixture t;

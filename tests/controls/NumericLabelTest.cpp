@@ -201,6 +201,25 @@ TEST(NumLabDraw, ValueAndSideTextsLandWhereTheirAlignmentsSay) {
   EXPECT_LE(oLast, 100 + 100);
 }
 
+TEST(NumLabDraw, DrawsOnAVectorCanvasAsOnTheScreen) {
+  LabelOnForm t;
+  t.ctl->SetColorLabBakG(clYellow);
+  t.ctl->SetFrameStyle(fsRaised);
+  TMetafile mf;
+  mf.SetWidth(160);
+  mf.SetHeight(28);
+  {
+    TMetafileCanvas mc(mf);
+    t.ctl->DrawTo(mc);
+  }
+  TBitmap replay(160, 28);
+  mf.Play(replay.Canvas(), {0, 0, 160, 28});
+  t.ctl->Repaint();
+  for (TPoint p : {TPoint{10, 10}, TPoint{35, 10}, TPoint{36, 10}, TPoint{117, 10}, TPoint{50, 5}})
+    EXPECT_EQ(ColorToRGB(replay.Canvas().Pixels(p.X, p.Y)), t.At(p.X, p.Y)) << p.X << "," << p.Y;
+  EXPECT_EQ(t.At(50, 5), clYellow);
+}
+
 TEST(NumLabProperties, DefaultsRepaintAndAbsurdGeometry) {
   LabelOnForm t;
   TNumLab& l = *t.ctl;
