@@ -11,6 +11,14 @@
 
 using namespace vrx::controls;
 
+// Measuring text loads font configuration, whose caches live until the
+// process ends; the leak checker of sanitizer builds should not count them.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One field and one label for the whole run, on no form.
   static TNumIO* io = [] {
