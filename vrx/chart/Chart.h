@@ -136,28 +136,22 @@ enum TCrossHMode { chOff, chHoriz, chVert, chBoth };
 class TCrossHair : public vrx::TPersistent {
  public:
   double PosX() const { return posX_; }
-  void SetPosX(double v) { Set(posX_, v); }
+  void SetPosX(double v) { SetField(posX_, v); }
   double PosY() const { return posY_; }
-  void SetPosY(double v) { Set(posY_, v); }
+  void SetPosY(double v) { SetField(posY_, v); }
   TColor Color() const { return color_; }
-  void SetColor(TColor v) { Set(color_, v); }
+  void SetColor(TColor v) { SetField(color_, v); }
   TCrossHMode Mode() const { return mode_; }
-  void SetMode(TCrossHMode v) { Set(mode_, v); }
+  void SetMode(TCrossHMode v) { SetField(mode_, v); }
   TPenStyle LineType() const { return lineType_; }
-  void SetLineType(TPenStyle v) { Set(lineType_, v); }
+  void SetLineType(TPenStyle v) { SetField(lineType_, v); }
   int32_t LineWid() const { return lineWid_; }
-  void SetLineWid(int32_t v) { Set(lineWid_, v); }
+  void SetLineWid(int32_t v) { SetField(lineWid_, v); }
   // Copies the published properties of another crosshair.
   void Assign(const vrx::TPersistent& Source) override;
 
  private:
   friend class TRIdidi;
-  template <class T>
-  void Set(T& field, T v) {
-    if (field == v) return;
-    field = v;
-    Changed();
-  }
   double posX_ = 0, posY_ = 0;
   TColor color_ = clBlack;
   TCrossHMode mode_ = chOff;
@@ -176,44 +170,38 @@ class TTextLabel : public vrx::TPersistent {
   explicit TTextLabel(const vrx::TFont* initialFont = nullptr);
 
   double PosX() const { return posX_; }
-  void SetPosX(double v) { Set(posX_, v); }
+  void SetPosX(double v) { SetField(posX_, v); }
   double PosY() const { return posY_; }
-  void SetPosY(double v) { Set(posY_, v); }
+  void SetPosY(double v) { SetField(posY_, v); }
   bool AttachToData() const { return attachToData_; }
-  void SetAttachToData(bool v) { Set(attachToData_, v); }
+  void SetAttachToData(bool v) { SetField(attachToData_, v); }
   TColor ColorBkg() const { return colorBkg_; }
-  void SetColorBkg(TColor v) { Set(colorBkg_, v); }
+  void SetColorBkg(TColor v) { SetField(colorBkg_, v); }
   TColor ColorBorder() const { return colorBorder_; }
-  void SetColorBorder(TColor v) { Set(colorBorder_, v); }
+  void SetColorBorder(TColor v) { SetField(colorBorder_, v); }
   TColor ColorShadow() const { return colorShadow_; }
-  void SetColorShadow(TColor v) { Set(colorShadow_, v); }
+  void SetColorShadow(TColor v) { SetField(colorShadow_, v); }
   int32_t ShadowDx() const { return shadowDx_; }
-  void SetShadowDx(int32_t v) { Set(shadowDx_, v); }
+  void SetShadowDx(int32_t v) { SetField(shadowDx_, v); }
   int32_t ShadowDy() const { return shadowDy_; }
-  void SetShadowDy(int32_t v) { Set(shadowDy_, v); }
+  void SetShadowDy(int32_t v) { SetField(shadowDy_, v); }
   bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v) { Set(transparent_, v); }
+  void SetTransparent(bool v) { SetField(transparent_, v); }
   TAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TAlignment v) { Set(alignment_, v); }
+  void SetAlignment(TAlignment v) { SetField(alignment_, v); }
   // The label keeps its own font: setting one copies its attributes.
   vrx::TFont& Font() { return font_; }
   const vrx::TFont& Font() const { return font_; }
   void SetFont(const vrx::TFont& v) { font_.Assign(v); }
   TTxtLblMode Mode() const { return mode_; }
-  void SetMode(TTxtLblMode v) { Set(mode_, v); }
+  void SetMode(TTxtLblMode v) { SetField(mode_, v); }
   const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& v) { Set(caption_, v); }
+  void SetCaption(const std::string& v) { SetField(caption_, v); }
   // Copies the published properties of another label, font included.
   void Assign(const vrx::TPersistent& Source) override;
 
  private:
   friend class TRIdidi;
-  template <class T>
-  void Set(T& field, const T& v) {
-    if (field == v) return;
-    field = v;
-    Changed();
-  }
   double posX_ = 0, posY_ = 0;
   bool attachToData_ = true;
   TColor colorBkg_ = clWhite, colorBorder_ = clBlack, colorShadow_ = 0x808080;

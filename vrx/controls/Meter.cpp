@@ -88,7 +88,7 @@ void Line(TCanvas& c, TPoint a, TPoint b) {
 // ---- TNeedleLayout ------------------------------------------------------------
 
 void TNeedleLayout::SetHeadAngle(int32_t v) {
-  Set(headAngle_, std::clamp(v, 0, 180));
+  SetField(headAngle_, std::clamp(v, 0, 180));
 }
 
 void TNeedleLayout::Assign(const TPersistent& Source) {

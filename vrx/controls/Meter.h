@@ -21,43 +21,37 @@ class TNeedleLayout : public vrx::TPersistent {
  public:
   // Length of the two barbs of the arrow head, measured from the tip.
   int32_t HeadSize() const { return headSize_; }
-  void SetHeadSize(int32_t v) { Set(headSize_, v); }
+  void SetHeadSize(int32_t v) { SetField(headSize_, v); }
   // Full opening angle of the arrow head in degrees, clamped to 0..180.
   int32_t HeadAngle() const { return headAngle_; }
   void SetHeadAngle(int32_t v);
   // Distance from the tip, along the needle, to the end of the head's shaft part.
   int32_t HeadMidLeng() const { return headMidLeng_; }
-  void SetHeadMidLeng(int32_t v) { Set(headMidLeng_, v); }
+  void SetHeadMidLeng(int32_t v) { SetField(headMidLeng_, v); }
   // Radius of the cover over the pivot, and whether it is drawn.
   int32_t AnchorSize() const { return anchorSize_; }
-  void SetAnchorSize(int32_t v) { Set(anchorSize_, v); }
+  void SetAnchorSize(int32_t v) { SetField(anchorSize_, v); }
   bool AnchorCovered() const { return anchorCovered_; }
-  void SetAnchorCovered(bool v) { Set(anchorCovered_, v); }
+  void SetAnchorCovered(bool v) { SetField(anchorCovered_, v); }
   // Width of the shaft in pixels.
   int32_t Thickness() const { return thickness_; }
-  void SetThickness(int32_t v) { Set(thickness_, v); }
+  void SetThickness(int32_t v) { SetField(thickness_, v); }
   TColor ColorBody() const { return colorBody_; }
-  void SetColorBody(TColor v) { Set(colorBody_, v); }
+  void SetColorBody(TColor v) { SetField(colorBody_, v); }
   TColor ColorOutline() const { return colorOutline_; }
-  void SetColorOutline(TColor v) { Set(colorOutline_, v); }
+  void SetColorOutline(TColor v) { SetField(colorOutline_, v); }
   // The shadow is the needle moved by (-ShadowDx, -ShadowDy); none when both are 0.
   int32_t ShadowDx() const { return shadowDx_; }
-  void SetShadowDx(int32_t v) { Set(shadowDx_, v); }
+  void SetShadowDx(int32_t v) { SetField(shadowDx_, v); }
   int32_t ShadowDy() const { return shadowDy_; }
-  void SetShadowDy(int32_t v) { Set(shadowDy_, v); }
+  void SetShadowDy(int32_t v) { SetField(shadowDy_, v); }
   TColor ShadowColor() const { return shadowColor_; }
-  void SetShadowColor(TColor v) { Set(shadowColor_, v); }
+  void SetShadowColor(TColor v) { SetField(shadowColor_, v); }
 
   // Copies all fields of another needle layout and fires OnChange once.
   void Assign(const vrx::TPersistent& Source) override;
 
  private:
-  template <class T>
-  void Set(T& field, T v) {
-    if (field == v) return;
-    field = v;
-    Changed();
-  }
   int32_t headSize_ = 20, headAngle_ = 30, headMidLeng_ = 20, anchorSize_ = 24;
   bool anchorCovered_ = true;
   int32_t thickness_ = 0;

@@ -37,6 +37,13 @@ class TPersistent : public TObject {
 
  protected:
   virtual void Changed();
+  // Stores v and fires OnChange, when v differs from what the field holds.
+  template <class T>
+  void SetField(T& field, const T& v) {
+    if (field == v) return;
+    field = v;
+    Changed();
+  }
 };
 
 enum TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning };

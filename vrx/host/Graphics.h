@@ -79,23 +79,17 @@ struct TFontData {
 class TPen : public TPersistent {
  public:
   TColor Color() const { return d_.Color; }
-  void SetColor(TColor v) { Set(d_.Color, v); }
+  void SetColor(TColor v) { SetField(d_.Color, v); }
   TPenStyle Style() const { return d_.Style; }
-  void SetStyle(TPenStyle v) { Set(d_.Style, v); }
+  void SetStyle(TPenStyle v) { SetField(d_.Style, v); }
   int32_t Width() const { return d_.Width; }
-  void SetWidth(int32_t v) { Set(d_.Width, v < 0 ? 0 : v); }
+  void SetWidth(int32_t v) { SetField(d_.Width, v < 0 ? 0 : v); }
   TPenMode Mode() const { return d_.Mode; }
-  void SetMode(TPenMode v) { Set(d_.Mode, v); }
+  void SetMode(TPenMode v) { SetField(d_.Mode, v); }
   const TPenData& Data() const { return d_; }
   void Assign(const TPersistent& Source) override;
 
  private:
-  template <class T>
-  void Set(T& field, T v) {
-    if (field == v) return;
-    field = v;
-    Changed();
-  }
   TPenData d_;
 };
 
