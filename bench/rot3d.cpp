@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "vrx/host/Forms.h"
 #include "vrx/rot3d/Rot3D.h"
@@ -17,18 +19,32 @@ namespace {
 
 constexpr int kW = 600, kH = 500;
 
-// A Gaussian cloud in three colours.
+// A Gaussian cloud, made once per size so that only the view is timed.
+const std::vector<double>& Cloud(int64_t n) {
+  static std::map<int64_t, std::vector<double>> clouds;
+  std::vector<double>& c = clouds[n];
+  if (c.empty()) {
+    std::mt19937 rng(42);
+    std::normal_distribution<double> g(0, 1);
+    c.resize(3 * n);
+    for (double& v : c) v = g(rng);
+  }
+  return c;
+}
+
+// In three colours, as marks or as one polyline.
 void Fill(TRot3D& v, int64_t n, uint8_t mark, bool line) {
-  std::mt19937 rng(42);
-  std::normal_distribution<double> g(0, 1);
+  const std::vector<double>& c = Cloud(n);
   const vrx::TColor colours[] = {vrx::clNavy, vrx::clMaroon, vrx::clGreen};
   for (int64_t i = 0; i < n; ++i) {
-    v.SetDataCol(colours[i % 3]);
-    const double x = g(rng), y = g(rng), z = g(rng);
-    if (line)
-      v.Drawto(x, y, z);
-    else
-      v.MarkAt(x, y, z, mark);
+    const double* p = &c[3 * i];
+    if (line) {
+      v.SetDataCol(colours[0]);
+      v.Drawto(p[0], p[1], p[2]);
+    } else {
+      v.SetDataCol(colours[i % 3]);
+      v.MarkAt(p[0], p[1], p[2], mark);
+    }
   }
 }
 
@@ -42,6 +58,7 @@ std::unique_ptr<TRot3D> MakeView() {
 void BM_AddMarks(benchmark::State& state) {
   const int64_t n = state.range(0);
   auto v = MakeView();
+  Cloud(n);
   for (auto _ : state) {
     state.PauseTiming();
     v->Clear();

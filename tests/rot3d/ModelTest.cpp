@@ -363,6 +363,27 @@ TEST(Rot3DModel, BadCoordinatesNeitherPoisonNorCrash) {
   EXPECT_EQ(v.PointZ(2), 0);
 }
 
+TEST(Rot3DModel, OriginsAndFactorsThatAreNotNumbersLeaveNoPlace) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    double origin, factor;
+    uint8_t action;  // of a point at x = 0
+  };
+  // 0 * inf has no value; (0 - 1) * inf saturates.
+  for (Case c : {Case{nan, 1, 0}, Case{0, nan, 0}, Case{0, inf, 0}, Case{1, inf, 0x60}}) {
+    ViewOnForm t;
+    TRot3D& v = *t.view;
+    v.SetAutoOrigin(false);
+    v.SetAutoScale(false);
+    v.SetOrigins(c.origin, 0, 0);
+    v.SetScaleFactors(c.factor, 1, 1);
+    v.MarkAt(0, 0, 0, 9);
+    v.MakeVisible();
+    ASSERT_EQ(v.PointCount(), 1);
+    EXPECT_EQ(v.PointCode(1) & 0xE0, c.action) << c.origin << " " << c.factor;
+  }
+}
+
 TEST(Rot3DModel, ManualScaleSaturatesAndProjectionNeverOverflows) {
   ViewOnForm t;
   TRot3D& v = *t.view;
@@ -517,6 +538,19 @@ TEST(Rot3DModel, CentreFollowsResizeButNotWhileLoading) {
   });
   EXPECT_EQ(v.CentX(), 123);
   EXPECT_EQ(v.CentY(), 250);
+}
+
+TEST(Rot3DModel, RegisterPutsTRot3DOnThePalette) {
+  RegisterRot3D();
+  auto cls = FindComponentClass("TRot3D");
+  ASSERT_TRUE(cls.has_value());
+  TForm form(nullptr);
+  auto made = cls->Create(&form);
+  EXPECT_NE(dynamic_cast<TRot3D*>(made.get()), nullptr);
+  bool onPage = false;
+  for (const auto& r : RegisteredComponents())
+    onPage |= r.Page == "VRX" && r.Class.Name == "TRot3D";
+  EXPECT_TRUE(onPage);
 }
 
 }  // namespace

@@ -13,14 +13,26 @@ namespace vrx::rot3d {
 
 namespace {
 
-// Round half to even, saturated to the 32-bit range; false for a value that
-// is not a number.
-bool ToModel(long double v, int32_t& out) {
+// Round half to even (the default rounding mode), saturated to the 32-bit
+// range; false for a value that is not a number. Adding and taking away
+// 1.5 * 2^52 rounds a double of this size in two instructions, where a
+// library call would save and restore the floating-point environment.
+bool ToModel(double v, int32_t& out) {
   if (std::isnan(v)) return false;
-  constexpr long double lo = std::numeric_limits<int32_t>::min();
-  constexpr long double hi = std::numeric_limits<int32_t>::max();
-  out = static_cast<int32_t>(std::nearbyint(std::clamp(v, lo, hi)));
+  constexpr double kMagic = 0x1.8p52;
+  v = std::clamp(v, -2147483648.0, 2147483647.0);
+  out = static_cast<int32_t>((v + kMagic) - kMagic);
   return true;
+}
+
+// (x - origin) * factor; in extended precision where a double overflows
+// (data near the largest doubles, or an origin far from them).
+bool MapAxis(double x, double origin, double factor, int32_t& out) {
+  double v = (x - origin) * factor;
+  if (!std::isfinite(v))
+    v = static_cast<double>(
+        std::clamp((static_cast<long double>(x) - origin) * factor, -4294967296.0L, 4294967296.0L));
+  return ToModel(v, out);
 }
 
 bool Finite3(double x, double y, double z) {
@@ -72,7 +84,8 @@ void TRot3D::ClearPoints() {
 // there instead of joining across the gap.
 void TRot3D::MakeVisible() {
   size_t points = 0, valid = 0;
-  long double lo[3], hi[3], sum[3] = {0, 0, 0};
+  double lo[3], hi[3];
+  long double sum[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k) {
     lo[k] = RcMaxDouble;
     hi[k] = -RcMaxDouble;
@@ -97,16 +110,17 @@ void TRot3D::MakeVisible() {
     return;
   }
 
-  long double origin[3], factor[3];
+  // The mean of finite doubles and 1000 over a span are finite doubles.
+  double origin[3], factor[3];
   for (int k = 0; k < 3; ++k) {
-    origin[k] = valid ? sum[k] / valid : 0;
-    long double range = std::fabs(hi[k] - lo[k]);
-    factor[k] = valid && range > 1e-30L ? 1000 / range : 1.0L;
+    origin[k] = valid ? static_cast<double>(sum[k] / valid) : 0;
+    long double range = std::fabs(static_cast<long double>(hi[k]) - lo[k]);
+    factor[k] = valid && range > 1e-30L ? static_cast<double>(1000 / range) : 1.0;
   }
   if (!autoOrigin_)
     for (int k = 0; k < 3; ++k) origin[k] = origin_[k];
   if (isoMetric_) {
-    long double f = std::min({factor[0], factor[1], factor[2]});
+    double f = std::min({factor[0], factor[1], factor[2]});
     factor[0] = factor[1] = factor[2] = f;
   }
   if (!autoScale_) {
@@ -152,8 +166,8 @@ void TRot3D::MakeVisible() {
   bool gap = false;  // the previous point had no place
   auto put = [&](TDrawCan* item, double x, double y, double z, uint8_t code, uint8_t mark) {
     int32_t mx = 0, my = 0, mz = 0;
-    bool ok = Finite3(x, y, z) && ToModel((x - origin[0]) * factor[0], mx) &&
-              ToModel((y - origin[1]) * factor[1], my) && ToModel((z - origin[2]) * factor[2], mz);
+    bool ok = Finite3(x, y, z) && MapAxis(x, origin[0], factor[0], mx) &&
+              MapAxis(y, origin[1], factor[1], my) && MapAxis(z, origin[2], factor[2], mz);
     uint8_t action = code & 0xE0;
     if (!ok) {
       action = 0;

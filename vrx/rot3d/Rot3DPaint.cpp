@@ -220,6 +220,9 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
   }
 
   detail::StampSet stamps(font);
+  // Marks wholly outside the drawable area (off-screen points, zoomed-in
+  // views) cost no pixel writes.
+  const TRect area = c.ClipRect();
   constexpr size_t kBatch = 4096;
   std::vector<TPoint> line;
   line.reserve(kBatch);
@@ -255,7 +258,9 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
     }
     flush();
     const detail::Stamp& s = stamps.Get(pmark_[i]);
-    for (const TPoint& d : s.Pixels) c.SetPixels(q.X + d.X, q.Y + d.Y, col);
+    if (q.X + s.Box.Right > area.Left && q.X + s.Box.Left < area.Right &&
+        q.Y + s.Box.Bottom > area.Top && q.Y + s.Box.Top < area.Bottom)
+      for (const TPoint& d : s.Pixels) c.SetPixels(q.X + d.X, q.Y + d.Y, col);
     if (s.MovesPen) pen = {q.X + s.PenAfter.X, q.Y + s.PenAfter.Y};
     // The tools end as the plain calls leave them.
     lineColour = col;
