@@ -35,7 +35,7 @@ void TRot3D::Loaded() {
   lastWidth_ = Width();
   lastHeight_ = Height();
   CalcRotMatrix();
-  Paint();
+  Repaint();
 }
 
 void TRot3D::Resize() {
@@ -63,12 +63,12 @@ void TRot3D::SetCentY(int32_t v) {
 
 void TRot3D::SetColorFrame(TColor v) {
   colorFrame_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorIdidi(TColor v) {
   colorIdidi_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorScheme(TColorScheme v) {
@@ -81,27 +81,27 @@ void TRot3D::SetColorScheme(TColorScheme v) {
     shadowColor_ = clBtnShadow;
     highlightColor_ = clBtnHighlight;
   }
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorCubeFrame(TColor v) {
   colorCubeFrame_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorCubeHidLin(TColor v) {
   colorCubeHidLin_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorCubeFaceLow(TColor v) {
   colorCubeFaceLow_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetColorCubeFaceHigh(TColor v) {
   colorCubeFaceHigh_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetIsoMetric(bool v) {
@@ -130,7 +130,7 @@ void TRot3D::SetMagnification(double v) {
   if (std::isnan(v)) return;  // no value to clamp
   v = std::clamp(v, 0.1, 5.0);
   zoomDivisor_ = static_cast<int32_t>(std::nearbyint(2000.0 / v));
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetBoundBoxStyle(TBoundingBox v) {
@@ -141,20 +141,20 @@ void TRot3D::SetBoundBoxSize(int32_t v) {
   if (int64_t{v} == 2 * int64_t{boxHalfSize_}) return;
   boxHalfSize_ = std::clamp(v, 0, 2000) / 2;
   SetCubeCorners();
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetAxSize(int32_t v) {
   if (v == axSize_) return;
   axSize_ = std::clamp(v, 0, 2000);
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetAxName(int k, const std::string& v) {
   std::string cut = v.substr(0, std::min(v.size(), kMaxAxName));
   if (cut == axName_[k]) return;
   axName_[k] = std::move(cut);
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetShowAxes(bool v) {
@@ -163,12 +163,12 @@ void TRot3D::SetShowAxes(bool v) {
 
 void TRot3D::SetTextFontStyle(vrx::TFontStyles v) {
   textFontStyle_ = v;
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetTextMarkSize(uint8_t v) {
   textMarkSize_ = v;
-  Paint();
+  Repaint();
 }
 
 // An angle that is not finite has no rotation; it is refused.
@@ -176,7 +176,7 @@ void TRot3D::SetViewAngle(int k, double v) {
   if (v == viewAngle_[k] || !std::isfinite(v)) return;
   viewAngle_[k] = v;
   CalcRotMatrix();
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetViewAngles(double x, double y, double z) {
@@ -184,7 +184,7 @@ void TRot3D::SetViewAngles(double x, double y, double z) {
   if (x == viewAngle_[0] && y == viewAngle_[1] && z == viewAngle_[2]) return;
   viewAngle_ = {x, y, z};
   CalcRotMatrix();
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetOrigin(int k, double v) {
@@ -194,7 +194,7 @@ void TRot3D::SetOrigin(int k, double v) {
 void TRot3D::SetOrigins(double x, double y, double z) {
   if (x == origin_[0] && y == origin_[1] && z == origin_[2]) return;
   origin_ = {x, y, z};
-  Paint();
+  Repaint();
 }
 
 void TRot3D::SetScaleFact(int k, double v) {
@@ -204,7 +204,7 @@ void TRot3D::SetScaleFact(int k, double v) {
 void TRot3D::SetScaleFactors(double x, double y, double z) {
   if (x == scaleFact_[0] && y == scaleFact_[1] && z == scaleFact_[2]) return;
   scaleFact_ = {x, y, z};
-  Paint();
+  Repaint();
 }
 
 void RegisterRot3D() {

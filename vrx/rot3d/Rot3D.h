@@ -194,6 +194,8 @@ class TRot3D : public vrx::TGraphicControl {
   TColor HighlightColor() const { return highlightColor_; }
 
   // ---- drawing ------------------------------------------------------------------
+  // Composes the picture and shows it. Changes of the view repaint through
+  // Repaint, which calls Paint at once and tells a window to show it.
   void Paint() override;
   // Sizes the off-screen bitmap to the control and fills Canvas with the
   // background (white in black-and-white).
@@ -243,7 +245,7 @@ class TRot3D : public vrx::TGraphicControl {
   void Store(T& field, T v) {
     if (field == v) return;
     field = v;
-    Paint();
+    Repaint();
   }
   void SetCharMarkFont(TCanvas& c, TColor col) const;
   void DrawData(TCanvas& c, bool BlackWhite);

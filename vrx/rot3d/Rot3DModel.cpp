@@ -205,7 +205,7 @@ void TRot3D::MakeVisible() {
         break;
     }
   }
-  Paint();
+  Repaint();
 }
 
 void TRot3D::Project(int32_t x, int32_t y, int32_t z, int64_t& sx, int64_t& sy) const {

@@ -30,12 +30,12 @@ void TRot3D::MouseMove(vrx::TShiftState Shift, int32_t X, int32_t Y) {
     if (savedMagnification_ + delta > 5.0) delta = 5.0 - savedMagnification_;
     if (savedMagnification_ + delta < 0.1) delta = 0.1 - savedMagnification_;
     zoomDivisor_ = static_cast<int32_t>(std::nearbyint(2000 / (savedMagnification_ + delta)));
-    Paint();
+    Repaint();
   };
   auto turn = [&](double ax, double ay) {
     viewAngle_ = {ax, ay, 90};
     CalcRotMatrix();
-    Paint();
+    Repaint();
   };
   switch (mouseAction_) {
     case maRotate:
@@ -53,7 +53,7 @@ void TRot3D::MouseMove(vrx::TShiftState Shift, int32_t X, int32_t Y) {
             std::clamp<int64_t>(savedCentX_ + (int64_t{X} - anchorX_), INT32_MIN, INT32_MAX));
         centY_ = static_cast<int32_t>(
             std::clamp<int64_t>(savedCentY_ + (int64_t{Y} - anchorY_), INT32_MIN, INT32_MAX));
-        Paint();
+        Repaint();
       }
       break;
     case maRotAndZoom:
