@@ -176,7 +176,9 @@ TEST(Rot3DModel, ListAppendWalkAndRemove) {
 
   for (int i = 0; i < 1000; ++i) v.MarkAt(i, i, i, 0);  // several chunks
   EXPECT_EQ(Items(v).size(), 1000u);
+  const int paints = t.view->paints;
   v.Clear();
+  EXPECT_EQ(t.view->paints, paints) << "Clear leaves the control as it is";
   EXPECT_EQ(v.ItemCount(), 0);
   EXPECT_EQ(v.GetFirstItemLL()->ElemType, tkNone);
   v.Moveto(1, 1, 1);

@@ -3,6 +3,7 @@
 // fast bitmap path sets exactly the pixels of the plain canvas calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Rot3DTestUtil.h"
@@ -152,6 +153,28 @@ TEST(Rot3DPaint, MarkSymbolsSetTheirPixels) {
     for (TPoint d : c.set) EXPECT_EQ(At(v, {225 + d.X, 150 + d.Y}), clBlue) << int(c.type);
     for (TPoint d : c.clear) EXPECT_EQ(At(v, {225 + d.X, 150 + d.Y}), clWhite) << int(c.type);
   }
+}
+
+TEST(Rot3DPaint, CharacterMarksAreCentredOnTheirPoint) {
+  PlainView t;
+  TRot3D& v = *t.view;
+  v.SetTextMarkSize(20);
+  v.SetDataCol(clRed);
+  v.MarkAt(0, 0, 0, 'A');
+  v.MakeVisible();
+  int left = 450, right = -1, top = 300, bottom = -1;
+  for (int y = 100; y < 200; ++y)
+    for (int x = 175; x < 275; ++x)
+      if (At(v, {x, y}) == clRed) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, left);
+  EXPECT_GT(right - left, 10) << "a 20-point letter";
+  EXPECT_NEAR((left + right) / 2.0, 225, 2);
+  EXPECT_NEAR((top + bottom) / 2.0, 150, 4);
 }
 
 TEST(Rot3DPaint, FarPointsAreClampedAndLinesHeadForThem) {

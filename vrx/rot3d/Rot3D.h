@@ -53,7 +53,6 @@ struct TDrawCan {
 
 namespace detail {
 class ItemPool;
-class StampSet;
 }  // namespace detail
 
 class TRot3D : public vrx::TGraphicControl {
