@@ -60,6 +60,7 @@ void TRIdidi::AdjustCanInfoOfSharedCharts() {
   // The group shares one list object, so the counts and links are always the
   // same for all; what must be passed on is a list that was replaced as a
   // whole (ClearGraf, loading a file).
+  if (!useDataOf_ && userCount_ == 0) return;  // a chart alone: every append comes here
   TRIdidi* owner = useDataOf_ ? useDataOf_ : this;
   owner->list_ = list_;
   for (int32_t i = 0; i < owner->userCount_; ++i) owner->users_[i]->list_ = list_;
