@@ -102,7 +102,7 @@ TrcBakBMPEditor::TrcBakBMPEditor(vrx::TComponent* AOwner) : vrx::TForm(AOwner) {
 
 void TrcBakBMPEditor::LoadPreview(const std::string& FileName) {
   Image1->LoadFromFile(FileName);  // raises before anything changed
-  LblDims->SetCaption(Dims(Image1->Picture().Width(), Image1->Picture().Height()));
+  LblDims->SetCaption(Dims(Image1->Bitmap().Width(), Image1->Bitmap().Height()));
 }
 
 void TrcBakBMPEditor::ClearPreview() {

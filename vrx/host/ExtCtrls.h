@@ -17,9 +17,10 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* AOwner);
   ~TImage() override;
 
-  // Change the picture's pixels, then Invalidate; or use SetPicture.
-  TBitmap& Picture() { return *picture_; }
-  void SetPicture(const TBitmap& v);
+  // Change the picture's pixels, then Invalidate; or use SetBitmap. (Picture(), as on
+  // every control, is what the control shows.)
+  TBitmap& Bitmap() { return *picture_; }
+  void SetBitmap(const TBitmap& v);
   // Loads a bitmap file; the file's loading error (EInOutError) passes on
   // and leaves the picture as it was.
   void LoadFromFile(const std::string& FileName);

@@ -14,7 +14,7 @@ TImage::TImage(TComponent* AOwner)
 
 TImage::~TImage() = default;
 
-void TImage::SetPicture(const TBitmap& v) {
+void TImage::SetBitmap(const TBitmap& v) {
   picture_->Assign(v);
   Invalidate();
 }
@@ -23,7 +23,7 @@ void TImage::LoadFromFile(const std::string& FileName) {
   // Into a fresh bitmap first, so a failed load leaves the old picture.
   TBitmap loaded;
   loaded.LoadFromFile(FileName);
-  SetPicture(loaded);
+  SetBitmap(loaded);
 }
 
 void TImage::Clear() {
