@@ -15,11 +15,11 @@
 
 namespace vrx {
 
-// A top-level control: in a window when shown on a display, otherwise a
-// headless surface that tests and renderers drive.
 // Where a form appears when it is shown.
 enum TPosition { poDesigned, poScreenCenter };
 
+// A top-level control: in a window when shown on a display, otherwise a
+// headless surface that tests and renderers drive.
 class TForm : public TCustomControl {
  public:
   explicit TForm(TComponent* AOwner);

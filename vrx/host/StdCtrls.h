@@ -304,7 +304,6 @@ class TCheckBox : public TWinControl {
  protected:
   void Paint() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   // Mouse clicks land here too: they toggle first.
   void Click() override;
   void DoEnter() override;

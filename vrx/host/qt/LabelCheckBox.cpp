@@ -87,14 +87,9 @@ void TCheckBox::Click() {
 void TCheckBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
   if (Key == VK_SPACE && Enabled()) {
-    Key = 0;  // the space character that follows is not for anyone else
+    Key = 0;  // handled: the form's other key handlers need not see it
     Click();
   }
-}
-
-void TCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (Button == mbLeft && CanFocus()) SetFocus();
-  TWinControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCheckBox::DoEnter() {
