@@ -14,6 +14,7 @@ namespace vrx {
 
 class TPopupMenu;
 class TMenuItem;
+class TForm;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn {
@@ -55,19 +56,22 @@ class TSaveDialog : public TOpenDialog {
 };
 
 struct TDialogRequest {
-  enum Kind { Message, OpenFile, SaveFile, Popup, Beep } kind = Message;
+  // ModalForm: a form is about to wait modally (TForm::ShowModal); a handler
+  // may post input to Form or answer with a modal result.
+  enum Kind { Message, OpenFile, SaveFile, Popup, Beep, ModalForm } kind = Message;
   std::string Text;
   TMsgDlgType DlgType = mtInformation;
   TMsgDlgButtons Buttons;
   TOpenDialog* Dialog = nullptr;
   TPopupMenu* Menu = nullptr;
+  TForm* Form = nullptr;
   TPoint Pos;
 };
 
 struct TDialogAnswer {
-  int32_t ModalResult = mrNone;
-  std::string FileName;       // OpenFile/SaveFile: empty means cancelled
-  TMenuItem* Item = nullptr;  // Popup: the chosen item, or null
+  int32_t ModalResult = mrNone;  // Message, ModalForm (mrNone: leave it to the input)
+  std::string FileName;          // OpenFile/SaveFile: empty means cancelled
+  TMenuItem* Item = nullptr;     // Popup: the chosen item, or null
 };
 
 using TDialogHandler = std::function<TDialogAnswer(const TDialogRequest&)>;

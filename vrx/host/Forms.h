@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "vrx/host/Controls.h"
 
 namespace vrx {
+
+// Where a form appears when it is shown.
+enum TPosition { poDesigned, poScreenCenter };
 
 // A top-level control: in a window when shown on a display, otherwise a
 // headless surface that tests and renderers drive.
@@ -28,6 +32,22 @@ class TForm : public TCustomControl {
   void Hide();
   void Close();
   bool Showing() const { return showing_; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition v) { position_ = v; }
+
+  // Shows the form and waits until it is given a modal result (mrOk,
+  // mrCancel, ... from Dialogs.h) or closed, which counts as mrCancel; then
+  // hides it and returns the result. Before waiting, the dialog handler is
+  // asked with a ModalForm request, so headless callers can post input to
+  // the form or answer for it. Headless, the wait ends when the queued input
+  // runs out: the handler's answer is taken then, else mrCancel. An
+  // exception from an event handler during the wait goes to
+  // Application().HandleException and the form stays open.
+  int32_t ShowModal();
+  bool Modal() const { return modal_; }
+  int32_t ModalResult() const { return modalResult_; }
+  // On a modal form, a result other than mrNone ends the wait.
+  void SetModalResult(int32_t v) { modalResult_ = v; }
   // The whole form with its controls as one picture.
   void PaintFormTo(TBitmap& bmp);
 
@@ -40,7 +60,9 @@ class TForm : public TCustomControl {
   friend class TWinControl;
   friend class TApplication;
   TWinControl* active_ = nullptr;
-  bool showing_ = false;
+  bool showing_ = false, modal_ = false;
+  TPosition position_ = poDesigned;
+  int32_t modalResult_ = 0;
   void* window_ = nullptr;  // the window host's widget, when shown on a display
 };
 
@@ -76,6 +98,9 @@ class TApplication {
   bool Terminated() const { return terminated_; }
   // True when windows appear on a real display.
   bool Windowed() const;
+  // Reports an exception that escaped an event handler: a message box with
+  // its text (through the dialog handler), as an error.
+  void HandleException(const std::exception& E);
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& t) { title_ = t; }
 

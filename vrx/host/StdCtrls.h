@@ -269,4 +269,48 @@ class TComboBox : public TCustomComboBox {
   using TCustomComboBox::TCustomComboBox;
 };
 
+// ---- label and check box ----------------------------------------------------
+
+// A line of text drawn in the control's font on its Color. With AutoSize (the default) the
+// control takes the size of its text whenever caption or font change.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+
+  // Hides TControl::SetCaption so that AutoSize follows the text.
+  void SetCaption(const std::string& v);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+
+ protected:
+  void Paint() override;
+  void FontChanged() override;
+
+ private:
+  void AdjustSize();
+  bool autoSize_ = true;
+};
+
+// A box with a caption that the user checks and unchecks: a left click or
+// the space bar toggles it and then runs Click (OnClick). Setting Checked
+// from code only changes the state.
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
+
+ protected:
+  void Paint() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // Mouse clicks land here too: they toggle first.
+  void Click() override;
+  void DoEnter() override;
+  void DoExit() override;
+
+ private:
+  bool checked_ = false;
+};
+
 }  // namespace vrx

@@ -114,6 +114,8 @@ TDialogAnswer AskQt(const TDialogRequest& r) {
     case TDialogRequest::Beep:
       QApplication::beep();
       break;
+    case TDialogRequest::ModalForm:  // the user answers in the form's own window
+      break;
   }
   return a;
 }

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "vrx/host/Dialogs.h"
 
 #include "vrx/host/qt/CanvasDevice.h"
 #include "vrx/host/qt/WindowHost.h"
@@ -50,6 +54,9 @@ void TForm::SetActiveControl(TWinControl* c) {
 }
 
 void TForm::Show() {
+  if (position_ == poScreenCenter)
+    SetBounds((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2, Width(),
+              Height());
   showing_ = true;
   SetVisible(true);
   if (OnShow) OnShow(this);
@@ -64,6 +71,48 @@ void TForm::Hide() {
 void TForm::Close() {
   if (OnClose) OnClose(this);
   Hide();
+}
+
+int32_t TForm::ShowModal() {
+  if (modal_) throw Exception("Cannot make a modal form modal again");
+  modal_ = true;
+  modalResult_ = mrNone;
+  struct EndModal {  // hide the form however the wait ends
+    TForm* f;
+    ~EndModal() {
+      f->modal_ = false;
+      f->Hide();
+    }
+  } end{this};
+  Show();
+  TDialogRequest request;
+  request.kind = TDialogRequest::ModalForm;
+  request.Form = this;
+  const int32_t answer = AskDialog(request).ModalResult;
+  TApplication& app = Application();
+  while (modalResult_ == mrNone) {
+    try {
+      app.ProcessMessages();
+    } catch (const std::exception& e) {
+      app.HandleException(e);
+    }
+    if (modalResult_ != mrNone) break;
+    if (!showing_) {
+      modalResult_ = mrCancel;
+      break;
+    }
+    if (app.HasPendingInput()) continue;
+    if (answer != mrNone) {
+      modalResult_ = answer;
+      break;
+    }
+    if (!app.Windowed() || app.Terminated()) {
+      modalResult_ = mrCancel;  // nobody is left to answer
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return modalResult_;
 }
 
 void TForm::Paint() {
@@ -159,6 +208,10 @@ void TApplication::ProcessMessages() {
     for (TForm* f : std::vector<TForm*>(forms_))
       if (f->Showing() && f->PaintPending()) detail::FormNeedsUpdate(f);
   }
+}
+
+void TApplication::HandleException(const std::exception& E) {
+  MessageDlg(E.what(), mtError, {mbOK}, 0);
 }
 
 int TApplication::Run() {

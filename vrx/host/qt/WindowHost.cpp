@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -169,7 +170,15 @@ class FormWindow : public QWidget {
   }
   void Post(TInputEvent e) {
     Application().PostInput(form_, e);
-    Application().ProcessMessages();
+    Process();
+  }
+  // An exception must not unwind through Qt's event loop; it is reported instead.
+  static void Process() {
+    try {
+      Application().ProcessMessages();
+    } catch (const std::exception& e) {
+      Application().HandleException(e);
+    }
   }
   void mousePressEvent(QMouseEvent* ev) override { Post(Mouse(TInputEvent::MouseDown, ev)); }
   void mouseReleaseEvent(QMouseEvent* ev) override { Post(Mouse(TInputEvent::MouseUp, ev)); }
@@ -201,7 +210,7 @@ class FormWindow : public QWidget {
       k.ch = text[0];
       Application().PostInput(form_, k);
     }
-    Application().ProcessMessages();
+    Process();
   }
   void keyReleaseEvent(QKeyEvent* ev) override {
     TInputEvent e;
@@ -236,6 +245,11 @@ void ShowFormWindow(TForm* form) {
   auto& windows = Windows();
   FormWindow*& w = windows[form];
   if (!w) w = new FormWindow(form);
+  w->setWindowModality(form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
+  if (form->Position() == poScreenCenter) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      w->move(screen->availableGeometry().center() - QPoint(form->Width() / 2, form->Height() / 2));
+  }
   w->show();
   CursorChanged(form);
 }
