@@ -213,8 +213,11 @@ TEST(BakGndEditor, ABitmapThatDoesNotLoadRaisesTheLoadingError) {
   };
   Edit(*t.chart);
   ASSERT_EQ(s.Count(TDialogRequest::Message), 1);
-  for (const auto& r : s.requests)
-    if (r.kind == TDialogRequest::Message) EXPECT_EQ(r.DlgType, mtError);
+  for (const auto& r : s.requests) {
+    if (r.kind == TDialogRequest::Message) {
+      EXPECT_EQ(r.DlgType, mtError);
+    }
+  }
   EXPECT_EQ(img.Name(), good);
 
   s.user = [&](TrcBakBMPEditor& f) {
