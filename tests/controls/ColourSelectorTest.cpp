@@ -9,6 +9,8 @@
 
 #include "../hostgui/GuiInput.h"
 #include "vrx/controls/ColourSelector.h"
+#include "vrx/controls/DirectoryTree.h"
+#include "vrx/controls/GradientFill.h"
 
 namespace vrx::controls {
 namespace {
@@ -73,9 +75,12 @@ TEST(ColourSelector, SettingAColourSelectsTheFirstEntryOfTheSameRgbValue) {
     int32_t entry;
     const char* id;
   } cases[] = {
-      {0x0000FF, 10, "Red"},    {clWindow, 16, "White"},  // white on this theme: the basic colour
-                                                          // wins
-      {clBtnFace, 9, "Silver"}, {0x000000, 1, "Black"},  {0x123456, 0, "user defined"},
+      {0x0000FF, 10, "Red"},
+      {clWindow, 16, "White"},  // white on this theme: the basic colour
+                                // wins
+      {clBtnFace, 9, "Silver"},
+      {0x000000, 1, "Black"},
+      {0x123456, 0, "user defined"},
   };
   for (const Case& c : cases) {
     Selector s;
@@ -160,6 +165,27 @@ TEST(ColourSelector, PickingAnEntrySetsItsColourAndKeepsThePick) {
   EXPECT_EQ(s.cs->ItemIndex(), 22);
   EXPECT_EQ(s.cs->SelColor(), clWindow);
   EXPECT_EQ(s.clicks, (std::vector<std::string>{"user defined", "Window"}));
+}
+
+// The three controls of the colour, fill and directory units.
+TEST(ColourControlsRegistration, RegisterOnTheVRXPage) {
+  RegisterColourSelector();
+  RegisterGradientFill();
+  RegisterDirectoryTree();
+  TForm form(nullptr);
+  for (const char* name : {"TColSel", "TGradFill", "TDirTree"}) {
+    auto cls = FindComponentClass(name);
+    ASSERT_TRUE(cls.has_value()) << name;
+    auto made = cls->Create(&form);
+    ASSERT_NE(made, nullptr);
+    bool onPage = false;
+    for (const auto& e : RegisteredComponents()) onPage |= e.Class.Name == name && e.Page == "VRX";
+    EXPECT_TRUE(onPage) << name;
+  }
+  EXPECT_NE(dynamic_cast<TColSel*>(FindComponentClass("TColSel")->Create(&form).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGradFill*>(FindComponentClass("TGradFill")->Create(&form).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TDirTree*>(FindComponentClass("TDirTree")->Create(&form).get()), nullptr);
 }
 
 }  // namespace
