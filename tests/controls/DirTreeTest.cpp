@@ -104,6 +104,11 @@ TEST(DirTree, BuildsTheRootWithItsSubdirectoriesSortedCasedAndCut) {
   EXPECT_EQ(t.Children(1), (std::vector<std::string>{"alpha", "averylongdirectorynameoffortycha",
                                                      "beta", "zeta"}));
   EXPECT_EQ(t.tree->ItemCount(), 5) << "deeper levels are read on expansion";
+  // the name buffer holds the root's names as shown
+  ASSERT_EQ(t.tree->NameCount(), 4);
+  EXPECT_EQ(t.tree->Names(2), "beta");
+  EXPECT_EQ(t.tree->Names(4), "");
+  EXPECT_EQ(t.tree->Names(-1), "");
   for (int32_t i = 2; i <= 5; ++i) EXPECT_FALSE(t.tree->Items(i).Expanded());
 }
 
@@ -232,10 +237,13 @@ TEST(DirTree, OddFileSystemEntriesNeitherCrashNorHang) {
   fs::create_directory_symlink("self", root / "self");           // loops on itself
   fs::create_directory(root / std::string("bad\xFF\xFE name"));  // not UTF-8
   fs::create_directory(root / std::string("bad\xFF\xFE name") / "x");
+  // a two-byte character across the cut is left out whole
+  fs::create_directory(root / (std::string(31, 'u') + "\xC3\xA9tude"));
   t.tree->SetTextCase(tcNochange);
   t.tree->SetDrive(t.dir.Str());
-  EXPECT_EQ(t.Children(1), (std::vector<std::string>{"AVeryLongDirectoryNameOfFortyCha", "Beta",
-                                                     "Zeta", "alpha", "bad\xFF\xFE name"}));
+  EXPECT_EQ(t.Children(1),
+            (std::vector<std::string>{"AVeryLongDirectoryNameOfFortyCha", "Beta", "Zeta", "alpha",
+                                      "bad\xFF\xFE name", std::string(31, 'u')}));
   // the odd name is read back by its bytes
   const int32_t odd = t.Find("bad\xFF\xFE name");
   t.tree->Items(odd).Expand();

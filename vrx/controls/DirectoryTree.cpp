@@ -28,16 +28,14 @@ char CaseChar(char ch, TTxtCase t) {
 }
 
 // The length of s cut to at most n bytes, moved back to the start of a
-// UTF-8 character when the cut would fall inside one.
+// UTF-8 character when the cut would fall inside one. Bytes that are not
+// UTF-8 are cut where they are.
 size_t CutLength(const std::string& s, size_t n) {
   if (s.size() <= n) return s.size();
-  size_t len = n;
-  auto continuation = [&](size_t i) { return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
-  size_t back = len;
-  while (back > 0 && back > n - 3 && continuation(back)) --back;
-  // Only step back over a real multi-byte character; other bytes are cut as they are.
-  if (back != len && static_cast<unsigned char>(s[back]) >= 0xC0) len = back;
-  return len;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  size_t lead = n;
+  while (lead > 0 && n - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
+  return lead != n && byte(lead) >= 0xC0 ? lead : n;
 }
 
 std::string Normalised(const std::string& root) {

@@ -55,8 +55,11 @@ class TDirTree : public vrx::TCustomOutline {
   // more. A directory that cannot be read gives no names.
   void LoadDirNamesAndSort(const std::string& Path);
   int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
-  // Name i of the buffer as shown (cased and cut); 0-based.
-  const std::string& Names(int32_t i) const { return names_.at(static_cast<size_t>(i)).first; }
+  // Name i of the buffer as shown (cased and cut); 0-based, empty outside
+  // 0..NameCount()-1.
+  std::string Names(int32_t i) const {
+    return i >= 0 && i < NameCount() ? names_[static_cast<size_t>(i)].first : std::string();
+  }
 
   // Rebuilds the whole outline for the root; on failure it keeps what it showed.
   void BuildMainTree();
