@@ -12,8 +12,12 @@ namespace vrx::controls {
 
 namespace {
 
+// Far beyond any drawable size, and small enough that sums with a centre
+// coordinate stay within an Integer.
+constexpr double kCoordLimit = 1 << 28;
+
 int32_t RoundEven(double v) {
-  return static_cast<int32_t>(std::nearbyint(v));
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -kCoordLimit, kCoordLimit));
 }
 
 void Band(TCanvas& c, TColor color, const TRect& r) {
