@@ -189,7 +189,8 @@ void TDirTree::SetTextCase(TTxtCase t) {
 }
 
 void TDirTree::InitialSetup() {
-  if (drive_.empty()) drive_ = "/";
+  if (drive_.empty())
+    drive_.assign(1, '/');  // (assigning the literal trips a false -Wrestrict in GCC 12)
   selectedDir_ = drive_;
   BuildMainTree();
   FullExpand();
