@@ -122,7 +122,7 @@ TChemGraph::~TChemGraph() {
 void TChemGraph::Redraw() {
   if (quiet_) return;
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
-  Paint();
+  Repaint();  // paints at once and tells a window to show it
 }
 
 void TChemGraph::StructureHasChanged(TObject*) {
