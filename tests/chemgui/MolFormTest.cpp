@@ -125,6 +125,18 @@ TEST(MolFormText, ElementTextsAndWeights) {
   EXPECT_EQ(f.ctl->NominalMolWgt(), 21);
   EXPECT_NEAR(f.ctl->ChemMolWgt(), 12.01115 + 4 * 1.00797, 1e-9) << "isotopes not weighed";
 
+  // The isotope form reads back to the same entries, also when a count of
+  // 1 is followed by a mass.
+  for (const char* text : {"C O", "13C O2 H", "C6 H12 O6", "D H O", "35Cl 37Cl"}) {
+    f.ctl->SetMolFormula(text);
+    const auto entries = Entries(*f.ctl);
+    f.ctl->SetMolFormula(f.ctl->MolFormula());
+    EXPECT_EQ(Entries(*f.ctl), entries) << text << " as " << f.ctl->MolFormula();
+  }
+  f.ctl->SetMolFormula("C O");
+  EXPECT_EQ(f.ctl->MolFormula(), "12C1 16O ");
+  EXPECT_EQ(f.ctl->AsString(0), "C O ");
+
   f.ctl->Clear();
   EXPECT_EQ(f.ctl->NumAtoms(), 0);
   EXPECT_EQ(f.ctl->MolFormula(), "");

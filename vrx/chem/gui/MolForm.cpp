@@ -238,9 +238,16 @@ void TMolForm::SetAtCnt(int32_t i, int32_t v) {
 
 std::string TMolForm::AsString(int32_t Mode) const {
   std::string s, part;
+  bool countPending = false;
   for (int32_t i = 0; i < numAtoms_; ++i) {
     ChemElem(entries_[i].atNum, entries_[i].weight, part, Mode, entries_[i].count);
-    if (!part.empty()) s += part + " ";
+    if (part.empty()) continue;
+    // In the isotope form every part starts with a digit, which after a
+    // blank would be read as the count of the part before: a count of 1
+    // is then written out, so that the text reads back as it was.
+    if (countPending) s.insert(s.size() - 1, "1");
+    s += part + " ";
+    countPending = Mode == 1 && entries_[i].count == 1;
   }
   return s;
 }

@@ -92,7 +92,8 @@ class TMolForm : public vrx::TGraphicControl {
   // below 1 are left out. True when the whole text was read.
   bool ReadFromString(const std::string& Text);
   // The entries with a count of 1 or more, each as ChemElem text followed by
-  // a blank.
+  // a blank. In mode 1 a count of 1 is written out when another part
+  // follows ("12C1 16O "), so that the text reads back to the same entries.
   std::string AsString(int32_t Mode) const;
   // Sum of chemical weight x count (isotopes not taken into account).
   double ChemMolWgt() const;
