@@ -390,6 +390,15 @@ TEST(MolFormPaint, TransparentShowsTheParentAroundTheText) {
   EXPECT_GT(f.Count(clBlue), 20);
   EXPECT_EQ(f.Count(0xC0C0C0), 0);
 
+  // Painted at once (a colour) before the parent was ever drawn: the
+  // parent is drawn first, so its colour shows, not a blank bitmap.
+  Form g;
+  g.form.SetBounds(0, 0, 300, 100);
+  g.form.SetColor(clYellow);
+  g.ctl->SetTransparent(true);
+  g.ctl->SetColorTxt(clBlue);
+  EXPECT_EQ(g.Count(clYellow) + g.Count(clBlue), 120 * g.ctl->Height());
+
   f.ctl->SetTransparent(false);
   f.form.PaintFormTo(shot);
   EXPECT_EQ(f.Count(clYellow), 0);

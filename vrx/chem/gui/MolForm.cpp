@@ -450,7 +450,9 @@ void TMolForm::DrawTo(TCanvas& c) {
     c.Brush().SetColor(colorBkg_);
     c.FillRect({0, 0, W, H});
   } else if (c.IsRaster() && Parent()) {
-    // What the parent shows under the control; only the text goes on top.
+    // What the parent shows under the control (drawn first when it is
+    // due); only the text goes on top.
+    Parent()->Update();
     c.CopyRect({0, 0, W, H}, Parent()->Picture().Canvas(), {Left(), Top(), Left() + W, Top() + H});
   }
   c.Brush().SetStyle(bsClear);
