@@ -326,8 +326,8 @@ void TChemGraph::ShowMoleculeInABox(TCGDispMode Mode, int32_t Left, int32_t Top,
     if (s2 < scale) scale = s2;
   }
   if (!(scale > 0)) scale = 0;
-  const double offX = std::floor((double(Left) + Right) / 2) - scale * (minX + maxX) / 2;
-  const double offY = std::floor((double(Top) + Bottom) / 2) - scale * (minY + maxY) / 2;
+  const double offX = double((int64_t{Left} + Right) / 2) - scale * (minX + maxX) / 2;
+  const double offY = double((int64_t{Top} + Bottom) / 2) - scale * (minY + maxY) / 2;
   TCanvas& c = Canvas();
   c.Font().SetName("Courier New");
   c.Font().SetSize(static_cast<int32_t>(std::clamp(std::round(b / 5 * scale) + 4, 8.0, 20.0)));

@@ -176,9 +176,7 @@ void TMolForm::SetShowAsText(bool v) {
   Set(showAsText_, v);
 }
 void TMolForm::SetTransparent(bool v) {
-  if (transparent_ == v) return;
-  transparent_ = v;
-  Invalidate();  // the parent shows through now, or no longer
+  Set(transparent_, v);
 }
 void TMolForm::SetUseDeuterium(bool v) {
   Set(useDeuterium_, v);
