@@ -18,29 +18,6 @@ namespace {
 
 constexpr int kPageW = 900, kPageH = 600, kBarH = 40;
 
-// One line of text on the page's background, repainted when it changes.
-class StatusText : public TGraphicControl {
- public:
-  using TGraphicControl::TGraphicControl;
-  void SetText(std::string t) {
-    if (t == text_) return;
-    text_ = std::move(t);
-    Invalidate();
-  }
-
- protected:
-  void Paint() override {
-    TCanvas& c = Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(ClientRect());
-    c.Brush().SetStyle(bsClear);
-    c.TextOut(0, 0, text_);
-  }
-
- private:
-  std::string text_;
-};
-
 std::string Fixed(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -108,10 +85,7 @@ void FillChart(TRIdidi& c) {
 }
 
 void BuildPage(TWinControl& page) {
-  auto* title = new StatusText(&page);
-  title->SetParent(&page);
-  title->SetBounds(10, 12, 130, 18);
-  title->SetText("Left mouse button:");
+  gallery::AddText(page, 10, 12, 130, "Left mouse button:", false);
 
   auto* combo = new TComboBox(&page);
   combo->SetParent(&page);
@@ -123,9 +97,7 @@ void BuildPage(TWinControl& page) {
     combo->Items().Add(s);
   combo->SetDropDownCount(9);
 
-  auto* status = new StatusText(&page);
-  status->SetParent(&page);
-  status->SetBounds(400, 12, kPageW - 410, 18);
+  vrx::TLabel* status = gallery::AddText(page, 400, 12, kPageW - 410, "", false);
 
   auto* chart = new TRIdidi(&page);
   chart->SetParent(&page);
@@ -144,14 +116,14 @@ void BuildPage(TWinControl& page) {
   combo->SetItemIndex(maZoomWindPos);
 
   chart->OnMouseMoveInChart = [status](TObject*, bool in, TShiftState, double x, double y) {
-    status->SetText(in ? "t = " + Fixed(x, 3) + " s,  x = " + Fixed(y, 3) + " mm" : "");
+    status->SetCaption(in ? "t = " + Fixed(x, 3) + " s,  x = " + Fixed(y, 3) + " mm" : "");
   };
   chart->OnCrossHairMove = [status](TObject*, TCrossHair* ch) {
-    status->SetText("crosshair at t = " + Fixed(ch->PosX(), 3) +
-                    " s,  x = " + Fixed(ch->PosY(), 3) + " mm");
+    status->SetCaption("crosshair at t = " + Fixed(ch->PosX(), 3) +
+                       " s,  x = " + Fixed(ch->PosY(), 3) + " mm");
   };
   chart->OnTextLabelMove = [status](TObject*, TTextLabel* l) {
-    status->SetText("label \"" + l->Caption().substr(0, l->Caption().find('\n')) + "\" moved");
+    status->SetCaption("label \"" + l->Caption().substr(0, l->Caption().find('\n')) + "\" moved");
   };
   chart->OnDblClick = [chart](TObject*) { chart->SetRange(0, -1.1L, 10, 1.1L); };
 }

@@ -156,36 +156,9 @@ M  CHG  1   4  -1
 M  END
 )mol";
 
-// A line of text, bold for headings.
-class Heading : public TGraphicControl {
- public:
-  Heading(TComponent* owner, std::string text, bool bold = true)
-      : TGraphicControl(owner), text_(std::move(text)), bold_(bold) {}
-  void SetText(const std::string& s) {
-    text_ = s;
-    Invalidate();
-  }
-
- protected:
-  void Paint() override {
-    TCanvas& c = Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(ClientRect());
-    c.Brush().SetStyle(bsClear);
-    if (bold_) c.Font().SetStyle({fsBold});
-    c.TextOut(0, 0, text_);
-  }
-
- private:
-  std::string text_;
-  bool bold_;
-};
-
-Heading* Head(TWinControl& parent, int x, int y, int w, const std::string& text, bool bold = true) {
-  auto* h = new Heading(&parent, text, bold);
-  h->SetParent(&parent);
-  h->SetBounds(x, y, w, 16);
-  return h;
+vrx::TLabel* Head(TWinControl& parent, int x, int y, int w, const std::string& text,
+                  bool bold = true) {
+  return gallery::AddText(parent, x, y, w, text, bold);
 }
 
 // Reads a molfile and turns the file's charge codes (stored as read) into charges.
@@ -199,7 +172,7 @@ void Load(TCTab& t, const char* molfile) {
 }
 
 TChemGraph* AddGraph(TWinControl& parent, int x, int y, const char* molfile, TCGDispMode mode,
-                     Heading* status) {
+                     vrx::TLabel* status) {
   auto* g = new TChemGraph(&parent);
   g->SetParent(&parent);
   g->SetBounds(x, y, 290, 200);
@@ -212,7 +185,7 @@ TChemGraph* AddGraph(TWinControl& parent, int x, int y, const char* molfile, TCG
     char text[160];
     std::snprintf(text, sizeof text, "%s: nearest atom %d (%s), %.2f units from the pointer",
                   t.MolName().c_str(), atom, CElemSymb(t.GetAtNum(atom)).c_str(), dist);
-    status->SetText(text);
+    status->SetCaption(text);
   };
   return g;
 }
@@ -229,7 +202,7 @@ TMolForm* AddFormula(TWinControl& parent, int x, int y, const std::string& formu
 }
 
 void BuildChemistryPage(TWinControl& page) {
-  Heading* status = Head(page, 5, 458, 890, "Move the pointer over a structure.", false);
+  vrx::TLabel* status = Head(page, 5, 458, 890, "Move the pointer over a structure.", false);
 
   Head(page, 5, 4, 290, "Benzene, skeleton");
   AddGraph(page, 5, 22, kBenzene, dmSkeleton, status)->SetMaxBondLeng(45);

@@ -18,38 +18,6 @@ namespace {
 
 constexpr int kPageW = 900, kPageH = 560;
 
-// A text drawn on the page, bold for headings.
-class Caption : public TGraphicControl {
- public:
-  Caption(TComponent* owner, std::string text, bool bold)
-      : TGraphicControl(owner), text_(std::move(text)), bold_(bold) {}
-  void SetText(const std::string& text) {
-    text_ = text;
-    Invalidate();
-  }
-
- protected:
-  void Paint() override {
-    TCanvas& c = Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(ClientRect());
-    c.Brush().SetStyle(bsClear);
-    if (bold_) c.Font().SetStyle({fsBold});
-    c.TextOut(0, 0, text_);
-  }
-
- private:
-  std::string text_;
-  bool bold_;
-};
-
-Caption* Text(TWinControl& parent, int x, int y, int w, const std::string& text, bool bold = true) {
-  auto* l = new Caption(&parent, text, bold);
-  l->SetParent(&parent);
-  l->SetBounds(x, y, w, 16);
-  return l;
-}
-
 TColSel* AddSelector(TWinControl& parent, int x, int y, TColor color) {
   auto* cs = new TColSel(&parent);
   cs->SetParent(&parent);
@@ -61,9 +29,9 @@ TColSel* AddSelector(TWinControl& parent, int x, int y, TColor color) {
 }
 
 void BuildColoursPage(TWinControl& page) {
-  Text(page, 10, 8, 280, "First colour");
+  gallery::AddText(page, 10, 8, 280, "First colour");
   TColSel* first = AddSelector(page, 10, 28, clNavy);
-  Text(page, 220, 8, 280, "Last colour");
+  gallery::AddText(page, 220, 8, 280, "Last colour");
   TColSel* last = AddSelector(page, 220, 28, RGB(0x98, 0xD8, 0xF0));  // user defined
 
   const char* names[] = {
@@ -72,7 +40,7 @@ void BuildColoursPage(TWinControl& page) {
   std::vector<TGradFill*> fills;
   for (int t = gtHoriz; t <= gtDiagGrid; ++t) {
     const int x = 10 + (t % 4) * 140, y = 70 + (t / 4) * 150;
-    Text(page, x, y, 135, names[t]);
+    gallery::AddText(page, x, y, 135, names[t]);
     auto* g = new TGradFill(&page);
     g->SetParent(&page);
     g->SetBounds(x, y + 18, 130, 120);
@@ -93,7 +61,7 @@ void BuildColoursPage(TWinControl& page) {
     for (TGradFill* g : fills) g->SetColorLast(last->SelColor());
   };
 
-  Text(page, 10, 380, 540, "Flipped colours, 255 steps", true);
+  gallery::AddText(page, 10, 380, 540, "Flipped colours, 255 steps", true);
   auto* wide = new TGradFill(&page);
   wide->SetParent(&page);
   wide->SetBounds(10, 398, 550, 40);
@@ -103,19 +71,19 @@ void BuildColoursPage(TWinControl& page) {
   wide->SetColorLast(RGB(0x98, 0xD8, 0xF0));
   wide->SetColorFlipped(true);
 
-  Text(page, 590, 8, 300, "Directory tree (double click opens)");
+  gallery::AddText(page, 590, 8, 300, "Directory tree (double click opens)");
   auto* tree = new TDirTree(&page);
   tree->SetParent(&page);
   tree->SetBounds(590, 28, 300, 470);
   tree->SetTextCase(tcNochange);
-  Caption* selected = Text(page, 590, 506, 300, "", false);
+  vrx::TLabel* selected = gallery::AddText(page, 590, 506, 300, "", false);
   tree->OnChange = [tree, selected](TObject*) {
     std::string dir = tree->SelectedDir();
     const std::string root = tree->Drive();
     // The root is an absolute path that differs between checkouts; show
     // the part below it.
     if (dir.rfind(root, 0) == 0) dir = "vrx" + dir.substr(root.size());
-    selected->SetText("Selected: " + dir);
+    selected->SetCaption("Selected: " + dir);
   };
   tree->SetDrive(VRX_GALLERY_SOURCE_DIR "/vrx");
   if (int32_t host = tree->GetTextItem("host")) tree->Items(host).Expand();

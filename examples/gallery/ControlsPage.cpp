@@ -14,29 +14,8 @@ using namespace vrx;
 
 namespace {
 
-// A caption drawn above a control.
-class Caption : public TGraphicControl {
- public:
-  Caption(TComponent* owner, std::string text) : TGraphicControl(owner), text_(std::move(text)) {}
-
- protected:
-  void Paint() override {
-    TCanvas& c = Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(ClientRect());
-    c.Brush().SetStyle(bsClear);
-    c.Font().SetStyle({fsBold});
-    c.TextOut(0, 0, text_);
-  }
-
- private:
-  std::string text_;
-};
-
 void Label(TWinControl& parent, int x, int y, const std::string& text) {
-  auto* l = new Caption(&parent, text);
-  l->SetParent(&parent);
-  l->SetBounds(x, y, 280, 16);
+  gallery::AddText(parent, x, y, 280, text);
 }
 
 void BuildControlsPage(TWinControl& page) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vrx/host/Forms.h"
+#include "vrx/host/StdCtrls.h"
 
 namespace gallery {
 
@@ -27,5 +28,10 @@ std::vector<Page>& Pages();
 struct Registrar {
   explicit Registrar(Page page) { Pages().push_back(std::move(page)); }
 };
+
+// A line of text on a page, bold for headings; a page keeps the label when it
+// shows changing text (SetCaption).
+vrx::TLabel* AddText(vrx::TWinControl& parent, int x, int y, int width, const std::string& text,
+                     bool bold = true);
 
 }  // namespace gallery

@@ -18,29 +18,8 @@ namespace {
 
 constexpr int kPageW = 900, kPageH = 660;
 
-// A caption drawn above a control.
-class Heading : public TGraphicControl {
- public:
-  Heading(TComponent* owner, std::string text) : TGraphicControl(owner), text_(std::move(text)) {}
-
- protected:
-  void Paint() override {
-    TCanvas& c = Canvas();
-    c.Brush().SetColor(clBtnFace);
-    c.FillRect(ClientRect());
-    c.Brush().SetStyle(bsClear);
-    c.Font().SetStyle({fsBold});
-    c.TextOut(0, 0, text_);
-  }
-
- private:
-  std::string text_;
-};
-
 void Head(TWinControl& parent, int x, int y, const std::string& text) {
-  auto* h = new Heading(&parent, text);
-  h->SetParent(&parent);
-  h->SetBounds(x, y, 290, 16);
+  gallery::AddText(parent, x, y, 290, text);
 }
 
 TMeter* AddMeter(TWinControl& parent, int x, int y) {
@@ -195,9 +174,7 @@ void BuildMetersPage(TWinControl& page) {
   const int ix = 600;
   Head(page, ix, ly, "Numeric input fields");
   auto caption = [&page](int y, const std::string& s) {
-    auto* h = new Heading(&page, s);
-    h->SetParent(&page);
-    h->SetBounds(ix + 160, y + 4, 140, 16);
+    gallery::AddText(page, ix + 160, y + 4, 140, s);
   };
   TNumIO* value = AddInput(page, ix, ly + 20, itDynamic, -1e6, 1e6);
   caption(ly + 20, "value: 42, $2A, %101");
