@@ -39,14 +39,17 @@ bool TokenToReal(std::string_view t, double& value) {
   const size_t n = t.size();
   bool negative = false;
   if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  const std::string word = UpperCase(std::string(t.substr(i)));
-  if (word == "NAN" && !negative) {
-    value = std::numeric_limits<double>::quiet_NaN();
-    return true;
-  }
-  if (word == "INF") {
-    value = negative ? -HUGE_VAL : HUGE_VAL;
-    return true;
+  if (i < n && std::isalpha(static_cast<unsigned char>(t[i]))) {
+    const std::string word = UpperCase(std::string(t.substr(i)));
+    if (word == "NAN" && !negative) {
+      value = std::numeric_limits<double>::quiet_NaN();
+      return true;
+    }
+    if (word == "INF") {
+      value = negative ? -HUGE_VAL : HUGE_VAL;
+      return true;
+    }
+    return false;
   }
   const size_t start = i;
   size_t digits = 0;

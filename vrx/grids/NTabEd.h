@@ -256,7 +256,7 @@ class TNTabEd : public TCustomGrid {
   bool repeatPrecision_ = false;
   // name reader
   TVNStates vnState_ = vsStart;
-  bool vnInQuotes_ = false;
+  bool vnClosing_ = false;  // the last character closed a quoted part
   std::string vnName_;
 
   std::unique_ptr<TEdit> nameEditor_;
