@@ -59,6 +59,7 @@ TEST(NTabEdFiles, ExportWritesTheDocumentedLayout) {
   EXPECT_EQ(TNTabEd(nullptr).ExportASCText("a\nb.asc", 5).substr(0, 40),
             "Exported by NTabED component: ab.asc\r\n3\t");
   std::remove(path.c_str());
+  EXPECT_THROW(t.ExportASCFile("/nonexistent-dir/t.asc", 5), EInOutError);
 }
 
 TEST(NTabEdFiles, RoundTripKeepsValuesNamesAndAttributes) {
