@@ -30,7 +30,8 @@ void Check(bool ok) {
 
 void CheckSame(const TNTabEd& a, const TNTabEd& b) {
   Check(a.NrOfColumns() == b.NrOfColumns() && a.NrOfRows() == b.NrOfRows());
-  Check(a.Comment() == b.Comment());
+  // an empty comment is written as the exporter's line
+  Check(b.Comment() == (a.Comment().empty() ? "Exported by NTabED component: fuzz" : a.Comment()));
   for (int32_t c = 1; c <= a.NrOfColumns(); ++c) Check(Trimmed(a.GetColName(c)) == b.GetColName(c));
   for (int32_t r = 1; r <= a.NrOfRows(); ++r) {
     Check(Trimmed(a.GetRowName(r)) == b.GetRowName(r));
