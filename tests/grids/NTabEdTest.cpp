@@ -549,3 +549,28 @@ TEST(NTabEd, ExtractsNumbersFromTheClipboardText) {
 
 }  // namespace
 }  // namespace vrx::grids
+
+namespace vrx::grids {
+namespace {
+
+TEST(NTabEd, JumpingToTheLastRowScrollsItJustIntoView) {
+  testing::TableOnForm f;
+  TNTabEd& t = *f.tab;
+  t.Redimension(3, 3000);
+  for (int32_t r = 1; r < t.RowCount(); r += 7) t.SetRowHeights(r, 10 + r % 40);
+  t.SetRowHeights(t.RowCount() - 5, 0);  // a hidden row near the end
+  testinput::Key(f.form, VK_END, {ssCtrl});
+  EXPECT_EQ(t.Row(), t.RowCount() - 1);
+  const int32_t top = t.TopRow();
+  EXPECT_FALSE(t.CellRect(2, t.RowCount() - 1).IsEmpty());
+  t.SetTopRow(1 << 30);  // the furthest the view can scroll
+  EXPECT_EQ(t.TopRow(), top);
+  testinput::Key(f.form, VK_HOME, {ssCtrl});
+  EXPECT_EQ(t.TopRow(), 1);
+  // a step down from the top row does not scroll
+  testinput::Key(f.form, VK_DOWN);
+  EXPECT_EQ(t.TopRow(), 1);
+}
+
+}  // namespace
+}  // namespace vrx::grids
