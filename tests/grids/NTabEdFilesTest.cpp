@@ -299,3 +299,29 @@ TEST(NTabEdFiles, NameReader) {
 
 }  // namespace
 }  // namespace vrx::grids
+
+namespace vrx::grids {
+namespace {
+
+TEST(NTabEdFiles, ImportIntoAnExternalMatrixResizesItInPlace) {
+  math::TMatrix m(2, 2);
+  m.SetVal(1, 1, 9);
+  {
+    TNTabEd t(nullptr);
+    t.AssignAnotherDataMatrix(&m);
+    ASSERT_EQ(t.ImportASCText("c\n3\n1\nFALSE FALSE FALSE\n1 2 3\n"), ntOK);
+    EXPECT_EQ(m.NrOfColumns(), 3);
+    EXPECT_EQ(m.NrOfRows(), 1);
+    EXPECT_EQ(m.GetVal(1, 1), 1.0);
+    EXPECT_EQ(m.GetVal(3, 1), 3.0);
+    int changes = 0;
+    t.OnChange = [&](TObject*) { ++changes; };
+    m.SetVal(2, 1, 5);  // still connected
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(t.GetElem(2, 1), 5.0);
+  }
+  EXPECT_EQ(m.GetVal(2, 1), 5.0) << "the caller's matrix outlives the table";
+}
+
+}  // namespace
+}  // namespace vrx::grids

@@ -408,6 +408,10 @@ int32_t TNTabEd::ReadTable(std::string_view text, bool whole, int32_t Col, int32
       for (char c : h.comment)
         if (static_cast<unsigned char>(c) >= 32) comment_ += c;
     }
+  } catch (const EVRXNTabedError&) {
+    ConnectMatrix();
+    SetSuppressPaint(keep);
+    throw;
   } catch (const std::bad_alloc&) {
     ConnectMatrix();
     SetSuppressPaint(keep);
