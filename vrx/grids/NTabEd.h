@@ -172,14 +172,19 @@ class TNTabEd : public TCustomGrid {
 
   // ---- files and clipboard ----
   // Writes the whole table as tab-separated text (see NTabEdFiles.cpp for
-  // the layout). Precision is the number of significant digits, 2..17.
+  // the layout) with Precision significant digits, taken as 2..40; 17 keep
+  // every Double exactly. File errors raise EInOutError.
   void ExportASCFile(const std::string& FName, int32_t Precision);
   // The same text in memory; FName only fills the default first line.
   std::string ExportASCText(const std::string& FName, int32_t Precision);
-  // Lines 1..4 of a table file; a result code (ntOK ... ntBadValue).
+  // Lines 1..4 of a table file; a result code (ntOK ... ntBadFlags).
+  // Counts below 1 are unreadable counts (ntBadColCount, ntBadRowCount).
   int32_t ReadHeaderOfASCFile(const std::string& FName, std::string& Comment, int32_t& NrCols,
                               int32_t& NrRows, bool& RowAttribs, bool& ColNames, bool& RowNames);
-  // Replaces the table by the file's contents. The flag is not used.
+  // Replaces the table by the file's contents. The flag is not used. On a
+  // header error the table is unchanged; so it is when the counts ask for
+  // more values than the file could hold (ntBadColCount, ntBadRowCount).
+  // After a later error the values read so far stay.
   int32_t ImportASCFile(const std::string& FName, bool unused = false);
   int32_t ImportASCText(std::string_view Text);
   // Reads the file's values as a block with its top-left value at (Col, Row).
