@@ -506,23 +506,41 @@ void TCustomGrid::TopLeftChanged() {
 void TCustomGrid::ScrollInView(int32_t ACol, int32_t ARow) {
   GridLayout g;
   Layout(g);
-  int32_t l = leftCol_, t = topRow_;
-  auto fits = [&](bool horz, int32_t first, int32_t index) {
-    int32_t keepL = leftCol_, keepT = topRow_;
-    (horz ? leftCol_ : topRow_) = first;
-    int32_t s, e;
-    bool ok = AxisPos(horz, index, s, e) && e <= (horz ? g.area.Right : g.area.Bottom);
-    leftCol_ = keepL;
-    topRow_ = keepT;
-    return ok;
+  // The first scrolling index from `from` on that shows `index` wholly,
+  // found by walking back from `index`: the cost is that of the view, not
+  // of the grid, so jumps in long grids stay cheap.
+  auto firstShowing = [&](bool horz, int32_t from, int32_t index) {
+    const auto& sizes = horz ? colWidths_ : rowHeights_;
+    const int32_t fixed = horz ? fixedCols_ : fixedRows_;
+    const int32_t lw =
+        horz ? (options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_
+                                                                                    : 0)
+             : (options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_
+                                                                                    : 0);
+    int64_t avail = horz ? g.area.Width() : g.area.Height();
+    for (int32_t i = 0; i < fixed; ++i) avail -= Span(sizes[static_cast<size_t>(i)], lw);
+    const int32_t size = sizes[static_cast<size_t>(index)];
+    if (size <= 0 || size > avail) return index;  // it never shows wholly
+    int64_t used = size;
+    int32_t first = index;
+    while (first - 1 >= from && used + Span(sizes[static_cast<size_t>(first - 1)], lw) <= avail) {
+      --first;
+      used += Span(sizes[static_cast<size_t>(first)], lw);
+    }
+    return first;
   };
+  int32_t l = leftCol_, t = topRow_;
   if (ACol >= fixedCols_ && ACol < ColCount()) {
-    if (ACol < l) l = ACol;
-    while (l < ACol && !fits(true, l, ACol)) ++l;
+    if (ACol < l)
+      l = ACol;
+    else if (l < ACol)
+      l = firstShowing(true, l, ACol);
   }
   if (ARow >= fixedRows_ && ARow < RowCount()) {
-    if (ARow < t) t = ARow;
-    while (t < ARow && !fits(false, t, ARow)) ++t;
+    if (ARow < t)
+      t = ARow;
+    else if (t < ARow)
+      t = firstShowing(false, t, ARow);
   }
   SetTopLeft(l, t);
 }
