@@ -144,7 +144,9 @@ TEST(NTabEdFiles, HeaderResults) {
     EXPECT_EQ(ra, k.attribs);
     EXPECT_EQ(cn, k.colNames);
     EXPECT_EQ(rn, k.rowNames);
-    if (k.text[0]) EXPECT_EQ(comment, "c");
+    if (k.text[0]) {
+      EXPECT_EQ(comment, "c");
+    }
     std::remove(path.c_str());
   }
 }
