@@ -45,16 +45,18 @@ struct ViewOnForm {
     TRect r = v->CellRect(gc, gr);
     ClickAt(dx < 0 ? (r.Left + r.Right) / 2 : r.Left + dx, (r.Top + r.Bottom) / 2, shift);
   }
+  // Keys go to the form, which hands them to the focused control (the
+  // view, or its in-place editor).
   void Key(uint16_t vk, char ch = 0) {
     TInputEvent d;
     d.kind = TInputEvent::KeyDown;
     d.key = vk;
-    if (vk) Application().PostInput(v, d);
+    if (vk) Application().PostInput(&form, d);
     if (ch) {
       TInputEvent p;
       p.kind = TInputEvent::KeyPress;
       p.ch = ch;
-      Application().PostInput(v, p);
+      Application().PostInput(&form, p);
     }
     Application().ProcessMessages();
   }
@@ -519,6 +521,221 @@ TEST(ReportListFiles, SaveAndLoadThroughDiskFiles) {
   EXPECT_FALSE(b.LoadFromXMLFile(path, "disk"));
   EXPECT_NE(b.LoadError().find("cannot open"), std::string::npos);
   EXPECT_EQ(b.GetElem(1, 2), "valve");
+}
+
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+// The colour in the lower right part of a data cell, where no text reaches.
+TColor CellColour(ViewOnForm& f, int32_t gc, int32_t gr) {
+  TRect r = f.v->CellRect(gc, gr);
+  return f.Pix(r.Right - 3, r.Bottom - 3);
+}
+
+TEST(ReportListDrawing, BandsSelectionAndHighlightColours) {
+  ViewOnForm f;
+  TReportListView& v = *f.v;
+  v.SetColorSelectedCol(clRed);
+  v.SetColorSelectedBoth(clGreen);
+  const TColor shaded = 0xF0E0D0, normal = 0xFFFFFF, selRow = 0x94BAED, high = 0xCC9966;
+  EXPECT_EQ(CellColour(f, 0, 1), shaded);
+  EXPECT_EQ(CellColour(f, 0, 2), normal);
+  EXPECT_EQ(CellColour(f, 0, 3), shaded);
+  v.SetRowColPattern(2);
+  EXPECT_EQ(CellColour(f, 0, 2), shaded);
+  EXPECT_EQ(CellColour(f, 0, 3), normal);
+  v.SetRowColPattern(0);
+  EXPECT_EQ(CellColour(f, 0, 1), normal);
+
+  v.SetRowSelect(2, true);
+  v.SetColSelect(3, true);  // grid column 2
+  EXPECT_EQ(CellColour(f, 0, 2), selRow);
+  EXPECT_EQ(CellColour(f, 2, 1), clRed);
+  EXPECT_EQ(CellColour(f, 2, 2), clGreen);
+  v.SetHighLightRow(2);
+  EXPECT_EQ(CellColour(f, 2, 2), high) << "the highlight wins over the selection";
+  EXPECT_EQ(CellColour(f, 1, 2), high);
+  v.SetHighLightColumn(1);
+  EXPECT_EQ(CellColour(f, 0, 4), high);
+
+  v.SetSuppressPaint(true);
+  v.SetHighLightRow(0);
+  EXPECT_EQ(CellColour(f, 1, 2), high) << "nothing is drawn while painting is suppressed";
+  v.SetSuppressPaint(false);
+  EXPECT_EQ(CellColour(f, 1, 2), selRow);
+}
+
+TEST(ReportListDrawing, CellsFillTheLinesPlaceWhereNoLinesAreDrawn) {
+  ViewOnForm f;
+  TReportListView& v = *f.v;
+  TRect r = v.CellRect(0, 1);
+  EXPECT_EQ(f.Pix(r.Right, r.Top + 5), clSilver) << "the grid line";
+  v.SetOptions(v.Options() - TGridOptions{goVertLine, goHorzLine});
+  r = v.CellRect(0, 1);
+  EXPECT_EQ(f.Pix(r.Right, r.Top + 5), 0xF0E0D0u);
+  EXPECT_EQ(f.Pix(r.Left + 5, r.Bottom), 0xF0E0D0u);
+}
+
+TEST(ReportListDrawing, CheckBoxAndTick) {
+  ViewOnForm f;
+  TReportListView& v = *f.v;
+  v.SetRowColPattern(0);
+  v.SetCheckedCol(2, true);
+  v.SetElem(2, 1, "on");
+  v.SetElemChecked(2, 1, true);
+  v.SetElem(2, 2, "off");
+  const TColor shadow = ColorToRGB(clBtnShadow);
+  for (int32_t row : {1, 2}) {
+    TRect r = v.CellRect(1, row);
+    const bool checked = row == 1;
+    EXPECT_EQ(f.Pix(r.Left + 4, r.Top + 4), shadow) << row;
+    EXPECT_EQ(f.Pix(r.Left + 14, r.Top + 14), shadow) << row;
+    EXPECT_EQ(f.Pix(r.Left + 15, r.Top + 15), 0xFFFFFFu) << row;
+    EXPECT_EQ(f.Pix(r.Left + 10, r.Top + 4), shadow) << row;
+    // (left + 7, top + 9) and (left + 7, top + 11) lie on the first stroke
+    // for i = 0 and i = 2; (left + 11, top + 8) on the second for i = 1.
+    const TColor tick = checked ? clBlack : 0xFFFFFF;
+    EXPECT_EQ(f.Pix(r.Left + 7, r.Top + 9), tick) << row;
+    EXPECT_EQ(f.Pix(r.Left + 7, r.Top + 11), tick) << row;
+    EXPECT_EQ(f.Pix(r.Left + 11, r.Top + 8), tick) << row;
+    EXPECT_EQ(f.Pix(r.Left + 7, r.Top + 6), 0xFFFFFFu) << row;
+  }
+}
+
+// ---- mouse and keys --------------------------------------------------------------------------
+
+struct Rows : ViewOnForm {
+  Rows() {
+    v->SetNrRows(8);
+    const char* names[] = {"delta", "Alpha", "hotel", "charlie", "golf", "bravo", "foxtrot", "echo"};
+    for (int32_t r = 1; r <= 8; ++r) {
+      v->SetElem(1, r, names[r - 1]);
+      v->SetElem(2, r, std::to_string(9 - r));
+    }
+  }
+};
+
+TEST(ReportListMouse, RowSelectModes) {
+  Rows f;
+  f.Click(0, 3);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{3}));
+  f.Click(1, 5);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{5})) << "mode 1: one row";
+
+  f.v->SetRowSelectMode(2);
+  f.Click(0, 3);
+  f.Click(0, 7, {ssShift});
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{3, 4, 5, 6, 7}));
+  f.Click(0, 5, {ssCtrl});
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{3, 4, 6, 7}));
+  f.Click(0, 2, {ssShift});
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{2, 3, 4, 5})) << "row 5 is the anchor";
+  f.Click(0, 8);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{8}));
+
+  f.v->SetRowSelectMode(0);
+  EXPECT_TRUE(f.SelectedRows().empty());
+  f.Click(0, 4);
+  EXPECT_TRUE(f.SelectedRows().empty());
+  f.Key(VK_DOWN);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{5})) << "keys select even in mode 0";
+  f.Key(VK_PRIOR);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{1}));
+}
+
+TEST(ReportListMouse, CheckBoxTogglesOnlyNearTheLeftEdge) {
+  Rows f;
+  TReportListView& v = *f.v;
+  v.SetCheckedCol(3, true);
+  v.SetElem(3, 2, "text");
+  std::vector<std::string> log;
+  v.OnCheckedChange = [&](TObject* s, bool state, int32_t col, int32_t row) {
+    EXPECT_EQ(s, &v);
+    log.push_back(std::to_string(state) + "@" + std::to_string(col) + "," + std::to_string(row));
+  };
+  f.Click(2, 2, {}, 10);
+  EXPECT_TRUE(v.GetElemChecked(3, 2));
+  EXPECT_EQ(v.GetElem(3, 2), "text");
+  f.Click(2, 2, {}, 17);
+  EXPECT_FALSE(v.GetElemChecked(3, 2));
+  f.Click(2, 2, {}, 18);
+  f.Click(2, 2, {}, 40);
+  EXPECT_FALSE(v.GetElemChecked(3, 2));
+  f.Click(2, 4, {}, 5);
+  EXPECT_EQ(v.Strings().GetString(3, 4), "X") << "an empty cell becomes a checked one";
+  EXPECT_EQ(log, (std::vector<std::string>{"1@3,2", "0@3,2", "1@3,4"}));
+}
+
+TEST(ReportListMouse, HeaderClicksSortAndKeepTheSelectedRecord) {
+  Rows f;
+  TReportListView& v = *f.v;
+  f.Click(0, 2);  // "Alpha"
+  ASSERT_EQ(f.SelectedRows(), (std::vector<int32_t>{2}));
+  f.Click(0, 0);
+  EXPECT_EQ(v.SortColumn(), 1);
+  EXPECT_FALSE(v.SortAscending()) << "the first click sorts descending";
+  EXPECT_EQ(f.Column(1), (std::vector<std::string>{"hotel", "golf", "foxtrot", "echo", "delta",
+                                                     "charlie", "bravo", "Alpha"}));
+  EXPECT_EQ(v.Selection().Top, 8);
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{8}));
+  f.Click(1, 0);
+  EXPECT_EQ(v.SortColumn(), 2);
+  EXPECT_TRUE(v.SortAscending()) << "the next click, on any column, ascending";
+  EXPECT_EQ(f.Column(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(v.GetElem(1, v.Selection().Top), "Alpha");
+
+  f.Click(0, 0, {}, 2);
+  f.Click(0, 0, {}, v.CellRect(0, 0).Width() - 3);
+  EXPECT_EQ(v.SortColumn(), 2) << "clicks near a border belong to sizing";
+  v.SetSortEnabled(false);
+  f.Click(0, 0);
+  EXPECT_EQ(v.SortColumn(), 2);
+  v.UnSort();
+  EXPECT_EQ(v.GetElem(1, 1), "delta");
+}
+
+TEST(ReportListMouse, DoubleClickOnAHeaderBorderFitsTheColumn) {
+  Rows f;
+  TReportListView& v = *f.v;
+  v.SetElem(1, 3, "a text far wider than the sixty-four pixel column");
+  TRect h = v.CellRect(0, 0);
+  f.Post(TInputEvent::MouseMove, h.Right - 2, (h.Top + h.Bottom) / 2);
+  f.Post(TInputEvent::DblClick, h.Right - 2, (h.Top + h.Bottom) / 2);
+  f.Post(TInputEvent::MouseUp, h.Right - 2, (h.Top + h.Bottom) / 2);
+  Application().ProcessMessages();
+  TCanvas& c = v.Canvas();
+  c.Font().Assign(v.Font());
+  EXPECT_EQ(v.GetColWidths(1), c.TextWidth("a text far wider than the sixty-four pixel column") + 8);
+}
+
+TEST(ReportListKeys, EditingFollowsTheColumnFlagAndEnterAdvances) {
+  Rows f;
+  TReportListView& v = *f.v;
+  v.SetColumnEditable(1, true);
+  v.SetAutoAdvance(true);
+  std::vector<std::string> sets;
+  v.OnSetEditText = [&](TObject*, int32_t c, int32_t r, const std::string& s) {
+    sets.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + s);
+  };
+  f.Click(1, 2);
+  f.Key('x', 'x');
+  EXPECT_FALSE(v.EditorMode()) << "column 2 is not editable";
+  f.Key(VK_LEFT);
+  EXPECT_TRUE(v.Options().Contains(goEditing)) << "column 1 is, reached by a key";
+  f.Key('4', '4');
+  EXPECT_EQ(v.Selection().Top, 2) << "the first typed character does not advance";
+  EXPECT_TRUE(v.EditorMode());
+  f.Key('2', '2');
+  f.Key(VK_RETURN, '\r');
+  EXPECT_EQ(v.GetElem(1, 2), "42");
+  EXPECT_EQ(sets, (std::vector<std::string>{"1,2=42"})) << "the event gets the data column";
+  EXPECT_EQ(v.Selection().Top, 3) << "Enter moved on";
+  EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{3}));
+  f.Key(VK_RIGHT);
+  EXPECT_FALSE(v.Options().Contains(goEditing));
+  f.Key('x', 'x');
+  EXPECT_FALSE(v.EditorMode());
+  EXPECT_EQ(v.GetElem(2, 3), "6");
 }
 
 }  // namespace
