@@ -12,7 +12,6 @@
 // its block is complete and fits the limits: a failed load leaves the view
 // as it was.
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <new>
 
@@ -28,9 +27,15 @@ namespace {
 // far shorter (255 characters, each at most 5 bytes when escaped).
 constexpr size_t kMaxElementLength = 65536;
 
+// ASCII lower case: names, attributes and ids of the format are compared
+// without regard to case, the same on every locale.
+inline char LowerChar(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 std::string Lower(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : r) c = LowerChar(c);
   return r;
 }
 
@@ -56,13 +61,23 @@ int32_t ParseInt(std::string_view s) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// The integer after name=" in an attribute text (lower-cased); false when
-// the attribute is absent.
-bool IntAttribute(const std::string& lowerAttrs, const char* name, int32_t& value) {
-  const std::string key = std::string(name) + "=\"";
-  const size_t p = lowerAttrs.find(key);
-  if (p == std::string::npos) return false;
-  value = ParseInt(std::string_view(lowerAttrs).substr(p + key.size()));
+// Where the lower-case key starts in s, in any case; npos when nowhere.
+size_t FindNoCase(std::string_view s, std::string_view key) {
+  if (key.size() > s.size()) return std::string_view::npos;
+  for (size_t p = 0; p + key.size() <= s.size(); ++p) {
+    size_t k = 0;
+    while (k < key.size() && LowerChar(s[p + k]) == key[k]) ++k;
+    if (k == key.size()) return p;
+  }
+  return std::string_view::npos;
+}
+
+// The integer after key (such as ix=") in an attribute text; false when the
+// attribute is absent.
+bool IntAttribute(std::string_view attrs, std::string_view key, int32_t& value) {
+  const size_t p = FindNoCase(attrs, key);
+  if (p == std::string_view::npos) return false;
+  value = ParseInt(attrs.substr(p + key.size()));
   return true;
 }
 
@@ -170,6 +185,8 @@ std::string Unescape(std::string_view s) {
   return out;
 }
 
+enum class Element { Cell, ColName, CheckedColumn, NumCols, NumRows, End, Other };
+
 bool NeedsEscapeInText(std::string_view s) {
   return s.find_first_of("<>") != std::string_view::npos;
 }
@@ -179,23 +196,36 @@ bool NeedsEscapeInId(std::string_view s) {
 }
 
 // Characters from what is left of the line with the <replist> tag, then
-// from the file.
+// from the file, a line at a time with its line end bytes as they are (a
+// text may hold a line break).
 class CharSource {
  public:
-  CharSource(TTextFile& f, std::string pending) : f_(f), pending_(std::move(pending)) {}
+  CharSource(TTextFile& f, std::string pending) : f_(f), buf_(std::move(pending)) {}
   bool Get(char& c) {
-    if (pos_ < pending_.size()) {
-      c = pending_[pos_++];
-      return true;
-    }
-    if (f_.Eof()) return false;
-    f_.Read(c);
+    if (pos_ >= buf_.size() && !Refill()) return false;
+    c = buf_[pos_++];
     return true;
   }
 
  private:
+  bool Refill() {
+    if (f_.Eof()) return false;
+    f_.Read(buf_);
+    pos_ = 0;
+    char end;
+    if (!f_.Eof()) {
+      f_.Read(end);
+      buf_ += end;
+      if (end == '\r' && !f_.Eof()) {
+        f_.Read(end);
+        buf_ += end;
+      }
+    }
+    return !buf_.empty();
+  }
+
   TTextFile& f_;
-  std::string pending_;
+  std::string buf_;
   size_t pos_ = 0;
 };
 
@@ -223,7 +253,16 @@ void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const st
     for (int32_t c = 0; c <= nrCols_ && !escape; ++c)
       escape = NeedsEscapeInText(array_->GetString(c, r));
 
-  std::string line;
+  // Lines are gathered into blocks, so the file sees few large writes.
+  std::string line, block;
+  auto emit = [&] {
+    block += line;
+    block += F.LineBreak();
+    if (block.size() >= 65536) {
+      F.Write(block);
+      block.clear();
+    }
+  };
   auto text = [&](std::string_view s, bool attribute) {
     if (escape)
       Escape(line, s, attribute);
@@ -237,17 +276,22 @@ void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const st
                 : "<replist sig=\"Korvapack\" vers=\"1.0\" id=\"";
   text(ID, true);
   line += "\">";
-  F.WriteLn(line);
-  F.WriteLn("<numcols>" + std::to_string(nrCols_) + "</numcols>");
-  F.WriteLn("<numrows>" + std::to_string(nrRows_) + "</numrows>");
+  emit();
+  line = "<numcols>" + std::to_string(nrCols_) + "</numcols>";
+  emit();
+  line = "<numrows>" + std::to_string(nrRows_) + "</numrows>";
+  emit();
   for (int32_t c = 1; c <= nrCols_; ++c) {
     line = "<colname ix=\"" + std::to_string(c) + "\">";
     text(colNames_[c], false);
     line += "</colname>";
-    F.WriteLn(line);
+    emit();
   }
-  for (int32_t c = 1; c <= nrCols_; ++c)
-    if (checked_[c]) F.WriteLn("<checkedcolumn ix=\"" + std::to_string(c) + "\" />");
+  for (int32_t c = 1; c <= nrCols_; ++c) {
+    if (!checked_[c]) continue;
+    line = "<checkedcolumn ix=\"" + std::to_string(c) + "\" />";
+    emit();
+  }
   for (int32_t r = 1; r <= nrRows_; ++r) {
     for (int32_t c = 0; c <= nrCols_; ++c) {
       const std::string s = array_->GetString(c, r);
@@ -262,10 +306,12 @@ void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const st
       line += '>';
       text(checkedCol ? std::string_view(s).substr(1) : std::string_view(s), false);
       line += "</cell>";
-      F.WriteLn(line);
+      emit();
     }
   }
-  F.WriteLn("</replist>");
+  line = "</replist>";
+  emit();
+  F.Write(block);
 }
 
 void TReportListView::SaveAsXMLFile(const std::string& FName, const std::string& ID) {
@@ -347,13 +393,21 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
       size_t nameEnd = 0;
       while (nameEnd < tag.size() && static_cast<unsigned char>(tag[nameEnd]) > ' ') ++nameEnd;
       const std::string name = Lower(std::string_view(tag).substr(0, nameEnd));
-      const std::string attrs = Lower(TrimBlanks(std::string_view(tag).substr(nameEnd)));
-      if (name == "/replist") {
+      const std::string_view attrs = TrimBlanks(std::string_view(tag).substr(nameEnd));
+      // Cells first: they are nearly all of a list.
+      const Element kind = name == "cell"            ? Element::Cell
+                           : name == "colname"       ? Element::ColName
+                           : name == "checkedcolumn" ? Element::CheckedColumn
+                           : name == "numcols"       ? Element::NumCols
+                           : name == "numrows"       ? Element::NumRows
+                           : name == "/replist"      ? Element::End
+                                                     : Element::Other;
+      if (kind == Element::End) {
         complete = true;
         break;
       }
-      const bool hasContent =
-          name == "numcols" || name == "numrows" || name == "colname" || name == "cell";
+      const bool hasContent = kind == Element::NumCols || kind == Element::NumRows ||
+                              kind == Element::ColName || kind == Element::Cell;
       content.clear();
       if (hasContent && !selfClosed) {
         // Up to the element's own end tag, so that a 1.0 text holding '>' or
@@ -363,7 +417,8 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
           if (!in.Get(ch)) return fail("the list ends inside <" + name + ">");
           content += ch;
           if (ch == '>' && content.size() >= endTag.size() &&
-              Lower(std::string_view(content).substr(content.size() - endTag.size())) == endTag) {
+              FindNoCase(std::string_view(content).substr(content.size() - endTag.size()),
+                         endTag) == 0) {
             content.resize(content.size() - endTag.size());
             break;
           }
@@ -373,24 +428,23 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
         if (escaped) content = Unescape(content);
       }
       int32_t ix = 0, iy = 0;
-      if (name == "numcols") {
+      if (kind == Element::NumCols) {
         list.cols = std::max(ParseInt(content), 0);
-      } else if (name == "numrows") {
+      } else if (kind == Element::NumRows) {
         list.rows = std::max(ParseInt(content), 0);
-      } else if (name == "colname") {
-        if (IntAttribute(attrs, "ix", ix) && ix >= 1) {
+      } else if (kind == Element::ColName) {
+        if (IntAttribute(attrs, "ix=\"", ix) && ix >= 1) {
           content.resize(std::min<size_t>(content.size(), kMaxNameLength));
           list.names.emplace_back(ix, content);
         }
-      } else if (name == "checkedcolumn") {
-        if (IntAttribute(attrs, "ix", ix) && ix >= 1) list.checkedCols.push_back(ix);
-      } else if (name == "cell") {
-        if (IntAttribute(attrs, "ix", ix) && IntAttribute(attrs, "iy", iy) && ix >= 0 &&
+      } else if (kind == Element::CheckedColumn) {
+        if (IntAttribute(attrs, "ix=\"", ix) && ix >= 1) list.checkedCols.push_back(ix);
+      } else if (kind == Element::Cell) {
+        if (IntAttribute(attrs, "ix=\"", ix) && IntAttribute(attrs, "iy=\"", iy) && ix >= 0 &&
             iy >= 1) {
           content.resize(std::min<size_t>(content.size(), kMaxTextLength));
-          list.cells.push_back({ix, iy, attrs.find("checked=\"\"") != std::string::npos,
-                                std::move(content)});
-          content = std::string();
+          list.cells.push_back({ix, iy, FindNoCase(attrs, "checked=\"\"") != std::string::npos,
+                                content});
         }
       }
     }
