@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,7 +171,6 @@ TEST(ReportListView, InsertAndRemoveKeepRowsWithTheirSelectionOnASortedList) {
   EXPECT_FALSE(v.SuppressPaint()) << "painting is allowed again";
 }
 
-
 TEST(ReportListView, CheckBoxColumnsKeepTheStateInAMarkerBeforeTheText) {
   TReportListView v(nullptr);
   v.SetElem(2, 1, "pump");
@@ -201,6 +197,24 @@ TEST(ReportListView, CheckBoxColumnsKeepTheStateInAMarkerBeforeTheText) {
   EXPECT_EQ(v.GetElem(2, 1), "motor");
   EXPECT_EQ(v.GetElem(2, 2), "");
   EXPECT_EQ(v.GetElem(2, 3), "valve");
+}
+
+TEST(ReportListView, NumbersAreReadWithoutTheCheckMarker) {
+  TReportListView v(nullptr);
+  v.SetElem(1, 1, " 2.5 ");
+  v.SetElem(2, 1, "12");
+  v.SetElem(2, 2, "n/a");
+  v.SetCheckedCol(2, true);
+  v.SetElemChecked(2, 1, true);
+  EXPECT_DOUBLE_EQ(v.GetAsNumber(1, 1), 2.5);
+  EXPECT_DOUBLE_EQ(v.GetAsNumber(2, 1), 12.0);
+  try {
+    v.GetAsNumber(2, 2);
+    ADD_FAILURE() << "no number";
+  } catch (const datastruct::EVRXDStructError& e) {
+    EXPECT_STREQ(e.what(), "TStringList: Invalid numeric string: [2,2]: n/a");
+  }
+  EXPECT_THROW(v.GetAsNumber(1, 2), datastruct::EVRXDStructError) << "an empty cell";
 }
 
 TEST(ReportListView, FillMarksCheckBoxColumnsAndAnEmptyFillKeepsTheSelection) {
@@ -388,8 +402,9 @@ TEST(ReportListFiles, AnIdWithBlanksOrQuotesIsFoundAgain) {
 
 TEST(ReportListFiles, TextsWithMarkupCharactersRoundTrip) {
   TReportListView a(nullptr), v(nullptr);
-  const std::vector<std::string> texts = {"a<b", "x > y", "</cell>", "R&D &lt; literal",
-                                          "<replist sig=\"Korvapack\" id=\"z\">", "line\r\nend"};
+  const std::vector<std::string> texts = {
+      "a<b",        "x > y", "</cell>", "R&D &lt; literal", "<replist sig=\"Korvapack\" id=\"z\">",
+      "line\r\nend"};
   a.SetNrRows(static_cast<int32_t>(texts.size()));
   for (size_t i = 0; i < texts.size(); ++i) a.SetElem(1, static_cast<int32_t>(i) + 1, texts[i]);
   a.SetColName(2, "<odd> & name");
@@ -523,7 +538,6 @@ TEST(ReportListFiles, SaveAndLoadThroughDiskFiles) {
   EXPECT_EQ(b.GetElem(1, 2), "valve");
 }
 
-
 // ---- drawing -----------------------------------------------------------------------------------
 
 // The colour in the lower right part of a data cell, where no text reaches.
@@ -607,7 +621,8 @@ TEST(ReportListDrawing, CheckBoxAndTick) {
 struct Rows : ViewOnForm {
   Rows() {
     v->SetNrRows(8);
-    const char* names[] = {"delta", "Alpha", "hotel", "charlie", "golf", "bravo", "foxtrot", "echo"};
+    const char* names[] = {"delta", "Alpha", "hotel",   "charlie",
+                           "golf",  "bravo", "foxtrot", "echo"};
     for (int32_t r = 1; r <= 8; ++r) {
       v->SetElem(1, r, names[r - 1]);
       v->SetElem(2, r, std::to_string(9 - r));
@@ -675,7 +690,7 @@ TEST(ReportListMouse, HeaderClicksSortAndKeepTheSelectedRecord) {
   EXPECT_EQ(v.SortColumn(), 1);
   EXPECT_FALSE(v.SortAscending()) << "the first click sorts descending";
   EXPECT_EQ(f.Column(1), (std::vector<std::string>{"hotel", "golf", "foxtrot", "echo", "delta",
-                                                     "charlie", "bravo", "Alpha"}));
+                                                   "charlie", "bravo", "Alpha"}));
   EXPECT_EQ(v.Selection().Top, 8);
   EXPECT_EQ(f.SelectedRows(), (std::vector<int32_t>{8}));
   f.Click(1, 0);
@@ -705,7 +720,8 @@ TEST(ReportListMouse, DoubleClickOnAHeaderBorderFitsTheColumn) {
   Application().ProcessMessages();
   TCanvas& c = v.Canvas();
   c.Font().Assign(v.Font());
-  EXPECT_EQ(v.GetColWidths(1), c.TextWidth("a text far wider than the sixty-four pixel column") + 8);
+  EXPECT_EQ(v.GetColWidths(1),
+            c.TextWidth("a text far wider than the sixty-four pixel column") + 8);
 }
 
 TEST(ReportListKeys, EditingFollowsTheColumnFlagAndEnterAdvances) {

@@ -443,8 +443,8 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
         if (IntAttribute(attrs, "ix=\"", ix) && IntAttribute(attrs, "iy=\"", iy) && ix >= 0 &&
             iy >= 1) {
           content.resize(std::min<size_t>(content.size(), kMaxTextLength));
-          list.cells.push_back({ix, iy, FindNoCase(attrs, "checked=\"\"") != std::string::npos,
-                                content});
+          list.cells.push_back(
+              {ix, iy, FindNoCase(attrs, "checked=\"\"") != std::string::npos, content});
         }
       }
     }

@@ -212,7 +212,19 @@ void TReportListView::SetElem(int32_t col, int32_t row, std::string_view text) {
 }
 
 double TReportListView::GetAsNumber(int32_t col, int32_t row) const {
-  return array_->GetAsNumber(col, row);
+  if (!GetCheckedCol(col) || !ValidRow(row)) return array_->GetAsNumber(col, row);
+  // The check marker is no part of the number: the visible text is read by
+  // the array's own conversion, and a failure names this cell.
+  const std::string text = GetElem(col, row);
+  TStringArray one(0, 1, 1);
+  one.SetString(0, 1, text);
+  try {
+    return one.GetAsNumber(0, 1);
+  } catch (const datastruct::EVRXDStructError&) {
+    throw datastruct::EVRXDStructError("TStringList: Invalid numeric string: [" +
+                                       std::to_string(col) + "," + std::to_string(row) +
+                                       "]: " + text);
+  }
 }
 
 bool TReportListView::GetElemChecked(int32_t col, int32_t row) const {
@@ -372,7 +384,8 @@ bool TReportListView::GetRowSelect(int32_t row) const {
 
 void TReportListView::SetRowSelectQuiet(int32_t row, bool flag) {
   const uint8_t a = array_->RowAttrib(row);
-  const uint8_t b = flag ? static_cast<uint8_t>(a | kSelected) : static_cast<uint8_t>(a & ~kSelected);
+  const uint8_t b =
+      flag ? static_cast<uint8_t>(a | kSelected) : static_cast<uint8_t>(a & ~kSelected);
   if (a != b) array_->SetRowAttrib(row, b);
 }
 
@@ -394,8 +407,8 @@ bool TReportListView::GetColSelect(int32_t col) const {
 void TReportListView::SetColSelect(int32_t col, bool flag) {
   if (!ValidCol(col)) return;
   const uint8_t a = array_->ColAttrib(col);
-  array_->SetColAttrib(col, flag ? static_cast<uint8_t>(a | kSelected)
-                                 : static_cast<uint8_t>(a & ~kSelected));
+  array_->SetColAttrib(
+      col, flag ? static_cast<uint8_t>(a | kSelected) : static_cast<uint8_t>(a & ~kSelected));
   ChangedSelection();
   Invalidate();
 }
@@ -570,7 +583,8 @@ void TReportListView::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TGridDra
   TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
-// ---- editing -------------------------------------------------------------------------------------
+// ---- editing
+// -------------------------------------------------------------------------------------
 
 bool TReportListView::SelectCell(int32_t ACol, int32_t ARow) {
   (void)ARow;
@@ -597,7 +611,8 @@ void TReportListView::SetEditText(int32_t ACol, int32_t ARow, const std::string&
   TDrawGrid::SetEditText(ACol + 1, ARow, Value);
 }
 
-// ---- mouse and keys --------------------------------------------------------------------------------
+// ---- mouse and keys
+// --------------------------------------------------------------------------------
 
 void TReportListView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TDrawGrid::MouseDown(Button, Shift, X, Y);

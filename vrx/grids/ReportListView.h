@@ -114,8 +114,8 @@ class TReportListView : public TDrawGrid {
   // Longer texts are cut (to 255 characters, marker included). In a
   // check-box column the cell keeps its check state.
   void SetElem(int32_t col, int32_t row, std::string_view text);
-  // The trimmed raw text as a number; raises EVRXDStructError when it is
-  // not one.
+  // The trimmed text (in check-box columns without the marker) as a
+  // number; raises EVRXDStructError when it is not one.
   double GetAsNumber(int32_t col, int32_t row) const;
   // False outside check-box columns; setting there does nothing.
   bool GetElemChecked(int32_t col, int32_t row) const;
