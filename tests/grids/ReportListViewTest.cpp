@@ -486,6 +486,7 @@ TEST(ReportListFiles, FailedLoadsLeaveTheListAsItWas) {
       {"huge row count", head + "<numrows>2000000000</numrows>\n</replist>\n", "t"},
       {"huge index", head + "<cell ix=\"1\" iy=\"99999999999\">a</cell>\n</replist>\n", "t"},
       {"huge column count", head + "<numcols>70000000</numcols>\n</replist>\n", "t"},
+      {"wide and short", head + "<numcols>9999999</numcols><numrows>2</numrows></replist>", "t"},
       {"endless text", head + "<cell ix=\"1\" iy=\"1\">" + std::string(100000, 'z'), "t"},
   };
   for (const Case& k : cases) {

@@ -464,7 +464,7 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
     cols = std::max<int64_t>(cols, c.ix);
     rows = std::max<int64_t>(rows, c.iy);
   }
-  if ((cols + 1) * rows > kMaxFileCells)
+  if (cols > kMaxFileColumns || (cols + 1) * rows > kMaxFileCells)
     return fail("the list is too large (" + std::to_string(cols) + " columns, " +
                 std::to_string(rows) + " rows)");
   list.cols = static_cast<int32_t>(cols);
@@ -473,7 +473,8 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
     Apply(list);
   } catch (const std::bad_alloc&) {
     return fail("not enough memory for the list");
-  } catch (const EOutOfMemory&) {
+  } catch (const Exception&) {
+    // The string array's own out-of-memory errors and the host's.
     return fail("not enough memory for the list");
   }
   return true;
@@ -481,7 +482,8 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
 
 void TReportListView::Apply(LoadedList& list) {
   const int32_t nc = list.cols, nr = list.rows;
-  auto fresh = std::make_unique<TStringArray>(nc, nr, std::max(256, nr / 2));
+  // Exactly the rows needed: the cell limit above then bounds the allocation.
+  auto fresh = std::make_unique<TStringArray>(nc, nr, nr);
   std::vector<uint8_t> checked(static_cast<size_t>(nc) + 1, 0);
   for (int32_t c : list.checkedCols) checked[c] = 1;
   std::string marked;

@@ -41,8 +41,9 @@ class TReportListView : public TDrawGrid {
  public:
   static constexpr int32_t kMaxTextLength = 255;
   static constexpr int32_t kMaxNameLength = 50;
-  // The most cells (column 0 included) a file may ask for; larger lists
-  // are refused by the reader rather than exhausting memory.
+  // The most columns and cells (column 0 included) a file may ask for;
+  // larger lists are refused by the reader rather than exhausting memory.
+  static constexpr int32_t kMaxFileColumns = 65536;
   static constexpr int64_t kMaxFileCells = int64_t{1} << 26;
 
   explicit TReportListView(TComponent* AOwner);
