@@ -135,6 +135,33 @@ TEST(Grid, ScrollingStopsWithTheLastCellInViewAndCountsWholeCells) {
   EXPECT_EQ(g.GridWidth(), 2 + 65 * 10);
 }
 
+// The vertical bar appears exactly when the rows do not fit, whichever way
+// their count or sizes changed (the layout keeps running totals of them).
+TEST(Grid, VerticalBarFollowsEveryChangeOfRowCountsAndHeights) {
+  GridFixture f;
+  TDrawGrid& g = *f.grid;
+  auto barShown = [&] { return g.CellRect(4, 0).Right == 282; };  // else 298
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool bar;
+  };
+  const std::vector<Step> steps = {
+      {"20 rows", [] {}, true},
+      {"3 rows", [&] { g.SetRowCount(3); }, false},
+      {"one tall row", [&] { g.SetRowHeights(2, 150); }, true},
+      {"hidden", [&] { g.SetRowHeights(2, 0); }, false},
+      {"tall default", [&] { g.SetDefaultRowHeight(100); }, true},
+      {"one row", [&] { g.SetRowCount(1); }, false},
+      {"many more", [&] { g.SetRowCount(100000); }, true},
+      {"back to 1", [&] { g.SetRowCount(1); }, false},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(barShown(), s.bar) << s.name;
+  }
+}
+
 TEST(Grid, KeysMoveTheCurrentCellAndShiftExtendsTheSelection) {
   GridFixture f;
   TDrawGrid& g = *f.grid;

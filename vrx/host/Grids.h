@@ -245,6 +245,20 @@ class TCustomGrid : public TCustomControl {
   void EditorExit();
 
   std::vector<int32_t> colWidths_, rowHeights_;
+  // The sum and the number of the non-zero sizes of each axis, kept by every
+  // change of a size or a count, so that a layout of a grid with very many
+  // rows costs no walk over all of them.
+  struct AxisTotals {
+    int64_t sum = 0, shown = 0;
+    void Add(int32_t size, int32_t times = 1) {
+      if (size > 0) {
+        sum += int64_t{size} * times;
+        shown += times;
+      }
+    }
+    int64_t Span(int32_t line) const { return sum + shown * line; }
+  };
+  AxisTotals colTotals_, rowTotals_;
   int32_t fixedCols_ = 1, fixedRows_ = 1;
   int32_t defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
   TColor fixedColor_ = clBtnFace;

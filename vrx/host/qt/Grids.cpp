@@ -107,6 +107,8 @@ void TCustomGrid::EditorExit() {
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   colWidths_.assign(5, defaultColWidth_);
   rowHeights_.assign(5, defaultRowHeight_);
+  colTotals_.Add(defaultColWidth_, 5);
+  rowTotals_.Add(defaultRowHeight_, 5);
   SetColor(clWindow);
   SetBounds(0, 0, 320, 120);
 }
@@ -119,7 +121,9 @@ void TCustomGrid::SetColCount(int32_t Value) {
   Value = std::max(Value, 1);
   if (Value == ColCount()) return;
   int32_t oldCols = ColCount();
+  for (int32_t i = Value; i < oldCols; ++i) colTotals_.Add(colWidths_[static_cast<size_t>(i)], -1);
   colWidths_.resize(static_cast<size_t>(Value), defaultColWidth_);
+  if (Value > oldCols) colTotals_.Add(defaultColWidth_, Value - oldCols);
   if (fixedCols_ >= Value) fixedCols_ = Value - 1;
   current_.X = std::clamp(current_.X, fixedCols_, Value - 1);
   anchor_.X = std::clamp(anchor_.X, fixedCols_, Value - 1);
@@ -137,7 +141,9 @@ void TCustomGrid::SetRowCount(int32_t Value) {
   Value = std::max(Value, 1);
   if (Value == RowCount()) return;
   int32_t oldRows = RowCount();
+  for (int32_t i = Value; i < oldRows; ++i) rowTotals_.Add(rowHeights_[static_cast<size_t>(i)], -1);
   rowHeights_.resize(static_cast<size_t>(Value), defaultRowHeight_);
+  if (Value > oldRows) rowTotals_.Add(defaultRowHeight_, Value - oldRows);
   if (fixedRows_ >= Value) fixedRows_ = Value - 1;
   current_.Y = std::clamp(current_.Y, fixedRows_, Value - 1);
   anchor_.Y = std::clamp(anchor_.Y, fixedRows_, Value - 1);
@@ -181,6 +187,8 @@ void TCustomGrid::SetDefaultColWidth(int32_t Value) {
   Value = std::max(Value, 0);
   defaultColWidth_ = Value;
   std::fill(colWidths_.begin(), colWidths_.end(), Value);
+  colTotals_ = {};
+  colTotals_.Add(Value, ColCount());
   ClampTopLeft();
   ColWidthsChanged();
   UpdateEditorBounds();
@@ -191,6 +199,8 @@ void TCustomGrid::SetDefaultRowHeight(int32_t Value) {
   Value = std::max(Value, 0);
   defaultRowHeight_ = Value;
   std::fill(rowHeights_.begin(), rowHeights_.end(), Value);
+  rowTotals_ = {};
+  rowTotals_.Add(Value, RowCount());
   ClampTopLeft();
   RowHeightsChanged();
   UpdateEditorBounds();
@@ -209,6 +219,8 @@ void TCustomGrid::SetColWidths(int32_t Index, int32_t Value) {
   if (Index < 0 || Index >= ColCount()) return;
   Value = std::max(Value, 0);
   if (colWidths_[static_cast<size_t>(Index)] == Value) return;
+  colTotals_.Add(colWidths_[static_cast<size_t>(Index)], -1);
+  colTotals_.Add(Value);
   colWidths_[static_cast<size_t>(Index)] = Value;
   ClampTopLeft();
   ColWidthsChanged();
@@ -220,6 +232,8 @@ void TCustomGrid::SetRowHeights(int32_t Index, int32_t Value) {
   if (Index < 0 || Index >= RowCount()) return;
   Value = std::max(Value, 0);
   if (rowHeights_[static_cast<size_t>(Index)] == Value) return;
+  rowTotals_.Add(rowHeights_[static_cast<size_t>(Index)], -1);
+  rowTotals_.Add(Value);
   rowHeights_[static_cast<size_t>(Index)] = Value;
   ClampTopLeft();
   RowHeightsChanged();
@@ -285,11 +299,11 @@ void TCustomGrid::Layout(GridLayout& g) {
       options_.Contains(goVertLine) || options_.Contains(goFixedVertLine) ? gridLineWidth_ : 0;
   int32_t lwV =
       options_.Contains(goHorzLine) || options_.Contains(goFixedHorzLine) ? gridLineWidth_ : 0;
-  int64_t fixedW = 0, scrollW = 0, fixedH = 0, scrollH = 0;
-  for (int32_t i = 0; i < ColCount(); ++i)
-    (i < fixedCols_ ? fixedW : scrollW) += Span(colWidths_[static_cast<size_t>(i)], lwH);
-  for (int32_t i = 0; i < RowCount(); ++i)
-    (i < fixedRows_ ? fixedH : scrollH) += Span(rowHeights_[static_cast<size_t>(i)], lwV);
+  int64_t fixedW = 0, fixedH = 0;
+  for (int32_t i = 0; i < fixedCols_; ++i) fixedW += Span(colWidths_[static_cast<size_t>(i)], lwH);
+  for (int32_t i = 0; i < fixedRows_; ++i) fixedH += Span(rowHeights_[static_cast<size_t>(i)], lwV);
+  const int64_t scrollW = colTotals_.Span(lwH) - fixedW;
+  const int64_t scrollH = rowTotals_.Span(lwV) - fixedH;
   bool allowH = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
   bool allowV = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
   bool needH = false, needV = false;
@@ -704,7 +718,8 @@ void TCustomGrid::PaintCells(TCanvas& c, const GridLayout& g) {
   {
     int64_t x = g.area.Left;
     for (int32_t i = 0; i < ColCount() && x < g.area.Right; ++i) {
-      if (i >= fixedCols_ && i < leftCol_) continue;
+      if (i >= fixedCols_ && i < leftCol_) i = leftCol_;
+      if (i >= ColCount()) break;
       int32_t w = colWidths_[static_cast<size_t>(i)];
       if (w > 0) {
         cols.push_back(i);
@@ -714,7 +729,8 @@ void TCustomGrid::PaintCells(TCanvas& c, const GridLayout& g) {
     }
     int64_t y = g.area.Top;
     for (int32_t i = 0; i < RowCount() && y < g.area.Bottom; ++i) {
-      if (i >= fixedRows_ && i < topRow_) continue;
+      if (i >= fixedRows_ && i < topRow_) i = topRow_;
+      if (i >= RowCount()) break;
       int32_t h = rowHeights_[static_cast<size_t>(i)];
       if (h > 0) {
         rows.push_back(i);

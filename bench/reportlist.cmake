@@ -1,0 +1,1 @@
+vrx_add_bench(reportlist GUI)

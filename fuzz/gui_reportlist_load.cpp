@@ -1,0 +1,70 @@
+// Report list files: any bytes are read as one list after another, with and
+// without an id. A read that fails must leave the list exactly as it was; a
+// read that succeeds must give a consistent list that paints and survives
+// its own save and load unchanged.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vrx/grids/ReportListView.h"
+
+using vrx::TTextFile;
+using vrx::grids::TReportListView;
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+std::string Written(TReportListView& v, const std::string& id) {
+  TTextFile f;
+  f.AssignText();
+  f.Rewrite();
+  v.WriteToOpenXMLFile(f, true, id);
+  return f.Text();
+}
+
+void CheckShape(TReportListView& v) {
+  Check(v.NrOfColumns() >= 1 && v.NrOfRows() >= 1);
+  Check(v.ColCount() == v.NrOfColumns() && v.RowCount() == v.NrOfRows() + 1);
+  Check(v.Strings().NrCols() == v.NrOfColumns() && v.Strings().NrRows() == v.NrOfRows());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  static const char* const ids[] = {"", "alpha", "beta", "T"};
+  const std::string id = ids[size > 0 ? data[0] % 4 : 0];
+
+  // A list with a check-box column, so that a failed read has something to keep.
+  auto v = std::make_unique<TReportListView>(nullptr);
+  v->SetNrCols(3);
+  v->SetElem(1, 1, "kept");
+  v->SetCheckedCol(2, true);
+  v->SetElem(2, 2, "box");
+  v->SetElemChecked(2, 2, true);
+  v->SetRowSelect(2, true);
+
+  TTextFile in = TTextFile::FromText(bytes);
+  for (int i = 0; i < 16; ++i) {
+    const std::string before = Written(*v, "same");
+    const bool ok = v->ReadFromOpenXMLFile(in, i == 0 ? id : std::string());
+    CheckShape(*v);
+    if (!ok) {
+      Check(!v->LoadError().empty());
+      Check(Written(*v, "same") == before);
+      break;
+    }
+    Check(v->LoadError().empty());
+    v->Repaint();
+    const std::string saved = Written(*v, id);
+    TReportListView again(nullptr);
+    TTextFile back = TTextFile::FromText(saved);
+    Check(again.ReadFromOpenXMLFile(back, id));
+    CheckShape(again);
+    Check(Written(again, id) == saved);
+  }
+  return 0;
+}
