@@ -130,7 +130,7 @@ TEST(Rot3DExport, BitmapAndVectorFiles) {
   TRot3D& v = *s.view;
   auto dir = TempDir();
   std::filesystem::remove(dir / "cloud.bmp");
-  std::filesystem::remove(dir / "cloud.wmf");
+  std::filesystem::remove(dir / "cloud.svg");
   v.CopyToBMP((dir / "cloud.view.png").string());
   TBitmap back;
   back.LoadFromFile((dir / "cloud.bmp").string());
@@ -143,7 +143,7 @@ TEST(Rot3DExport, BitmapAndVectorFiles) {
   EXPECT_EQ(differ, 0);
 
   v.CopyToWMF((dir / "cloud.x").string());
-  std::ifstream f(dir / "cloud.wmf");
+  std::ifstream f(dir / "cloud.svg");
   std::stringstream text;
   text << f.rdbuf();
   EXPECT_NE(text.str().find("<svg"), std::string::npos);

@@ -60,13 +60,6 @@ std::string FrameName(uint8_t f) {
   return f < 4 ? kNames[f] : std::to_string(f);  // a record read from a damaged file
 }
 
-// Directory and name of FileName, the name cut before its first '.', with ext.
-std::string RenamedFile(const std::string& FileName, const char* ext) {
-  size_t slash = FileName.find_last_of("/\\");
-  size_t dot = FileName.find('.', slash == std::string::npos ? 0 : slash + 1);
-  return FileName.substr(0, dot) + ext;
-}
-
 int32_t RoundInt(double v) {
   if (!(v == v)) return 0;
   constexpr double kMax = std::numeric_limits<int32_t>::max();
@@ -258,7 +251,7 @@ void TRIdidi::CopyToBitmap(TBitmap* Bmp, bool BlackWhite) {
 void TRIdidi::CopyToBMP(const std::string& FileName, bool BlackWhite) {
   TBitmap bmp;
   CopyToBitmap(&bmp, BlackWhite);
-  bmp.SaveToFile(RenamedFile(FileName, ".bmp"));
+  bmp.SaveToFile(vrx::ExportFileName(FileName, ".bmp"));
 }
 
 void TRIdidi::CopyToClipboard(bool BlackWhite) {
@@ -293,7 +286,7 @@ void TRIdidi::CopyToMetafile(TMetafile& Mf) {
 void TRIdidi::CopyToWMF(const std::string& FileName) {
   TMetafile mf;
   CopyToMetafile(mf);
-  mf.SaveToFile(RenamedFile(FileName, ".svg"));
+  mf.SaveToFile(vrx::ExportFileName(FileName, ".svg"));
 }
 
 // ---- printing -----------------------------------------------------------------------

@@ -46,4 +46,13 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// The name an export is saved under: FileName's directory kept, its name cut
+// before the first '.', and Ext appended ("dir/plot.v1.txt", ".bmp" gives
+// "dir/plot.bmp").
+inline std::string ExportFileName(const std::string& FileName, const std::string& Ext) {
+  const size_t slash = FileName.find_last_of("/\\");
+  const size_t dot = FileName.find('.', slash == std::string::npos ? 0 : slash + 1);
+  return FileName.substr(0, dot) + Ext;
+}
+
 }  // namespace vrx

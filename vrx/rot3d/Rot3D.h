@@ -210,7 +210,8 @@ class TRot3D : public vrx::TGraphicControl {
   void CopyToClipboard();
   // Saves as <dir of FName>/<name of FName before its first '.'>.bmp.
   void CopyToBMP(const std::string& FName);
-  // A vector copy under the same name ending in ".wmf" (the host writes SVG).
+  // A vector copy under the same name ending in ".svg": the library's
+  // metafiles are SVG, and the extension says so.
   void CopyToWMF(const std::string& FName);
   void CopyToClipboardWMF();
   // Prints one page where a screen inch is ScaleF inches; ScaleF must be

@@ -11,11 +11,7 @@
 namespace vrx::rot3d {
 
 std::string TRot3D::ExportFileName(const std::string& FName, const std::string& Ext) {
-  const size_t slash = FName.find_last_of("/\\");
-  const std::string dir = slash == std::string::npos ? "" : FName.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? FName : FName.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  return dir + name + Ext;
+  return vrx::ExportFileName(FName, Ext);
 }
 
 void TRot3D::RenderOn(TCanvas& c, bool BlackWhite) {
@@ -45,7 +41,7 @@ void TRot3D::RenderMetafile(TMetafile& mf) {
 void TRot3D::CopyToWMF(const std::string& FName) {
   TMetafile mf;
   RenderMetafile(mf);
-  mf.SaveToFile(ExportFileName(FName, ".wmf"));
+  mf.SaveToFile(ExportFileName(FName, ".svg"));
 }
 
 void TRot3D::CopyToClipboardWMF() {
