@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChartOnForm;
 
-// Bitmaps in a temporary directory of their own, removed afterwards.
+// Bitmaps in a temporary directory of their own (one per process and test,
+// since tests run in parallel), removed afterwards.
 struct TempBitmaps {
-  fs::path dir = fs::temp_directory_path() / "vrx-bakgnd-editor-test";
+  fs::path dir =
+      fs::temp_directory_path() / ("vrx-bakgnd-editor-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempBitmaps() { fs::create_directories(dir); }
   ~TempBitmaps() { fs::remove_all(dir); }
   std::string Write(const std::string& name, int w, int h) {
