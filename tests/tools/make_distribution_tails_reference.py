@@ -8,7 +8,7 @@ values only):
     /usr/bin/python3 tests/tools/make_distribution_tails_reference.py
 
 Every argument is a double and is taken exactly; the values are computed with
-60 significant digits and rounded once. The incomplete gamma and beta
+45 significant digits and rounded once. The incomplete gamma and beta
 functions are summed here from their series (all terms positive, so nothing
 cancels) or continued fractions at that precision, because the library
 routines of mpmath give up for parameters of 10^5 and more; where those
@@ -26,8 +26,8 @@ import sys
 import mpmath as mp
 from scipy import stats
 
-mp.mp.dps = 60
-EPS = mp.mpf(10) ** -55
+mp.mp.dps = 45
+EPS = mp.mpf(10) ** -42
 rows = []
 BIG = 2**31 - 1
 
@@ -52,7 +52,7 @@ def gamma_tails(a, x):
                 break
         p = mp.exp(a * mp.log(x) - x - mp.loggamma(a + 1)) * s
         return p, 1 - p
-    # Legendre's continued fraction for Q, modified Lentz at 60 digits.
+    # Legendre's continued fraction for Q, modified Lentz at full working precision.
     tiny = mp.mpf(10) ** -300
     b = x + 1 - a
     c = 1 / tiny
@@ -93,18 +93,30 @@ def beta_lower_series(a, b, x, y):
 
 
 def beta_tails(a, b, x):
-    """(I_x(a, b), 1 - I_x(a, b)) for exact mp arguments."""
+    """(I_x(a, b), 1 - I_x(a, b)) for exact mp arguments: the series in
+    whichever of x and 1 - x is at most 1/2 (its terms end by decaying at
+    least like 2^-k), the other tail as the difference, with the working
+    precision raised so that a tiny difference keeps 40 digits."""
     a, b, x = mp.mpf(a), mp.mpf(b), mp.mpf(x)
-    y = 1 - x
     if x <= 0:
         return mp.mpf(0), mp.mpf(1)
-    if y <= 0:
+    if x >= 1:
         return mp.mpf(1), mp.mpf(0)
-    if x * (a + b) <= a:
-        lo = beta_lower_series(a, b, x, y)
-        return lo, 1 - lo
-    up = beta_lower_series(b, a, y, x)
-    return 1 - up, up
+
+    def both():
+        y = 1 - x
+        if x <= mp.mpf(0.5):
+            lo = beta_lower_series(a, b, x, y)
+            return lo, 1 - lo
+        up = beta_lower_series(b, a, y, x)
+        return 1 - up, up
+
+    lo, up = both()
+    small = min(lo, up)
+    if small < mp.mpf(10) ** -30:
+        with mp.workdps(mp.mp.dps + int(-mp.log10(small)) + 5):
+            lo, up = both()
+    return +lo, +up
 
 
 def check_against_mpmath():
@@ -128,6 +140,7 @@ def add(name, args, value, cond):
     if not math.isfinite(v) or (v != 0 and abs(v) < 2.3e-308):
         return  # not representable as a normal double
     rows.append("%s,%s,%s,%s,%s,%.3g" % (name, *(repr(a) for a in args), repr(v), float(cond)))
+    print(rows[-1], file=sys.stderr, flush=True)
 
 
 # ---- chi-square ----------------------------------------------------------
@@ -168,22 +181,37 @@ def f_lnpdf(x, m, n):
 
 
 def solve(tail, lnpdf, q, x0, positive=True):
-    """x with tail(x) = q, by Newton on ln tail at 60 digits; tail(x) returns
-    the tail that matters (lower or upper) and sign +1 if it rises with x."""
-    x = mp.mpf(x0)
+    """x with tail(x) = q at full precision: a bracket around the double
+    start value x0, widened until ln tail(x) - ln q changes sign, then the
+    Anderson-Bjorck bracketing iteration. tail(x) returns the tail that
+    matters and whether it rises with x; lnpdf is unused (kept for checks)."""
     q = mp.mpf(q)
-    for _ in range(200):
+
+    def g(x):
         t, rising = tail(x)
-        g = mp.log(t) - mp.log(q)
-        if abs(g) < mp.mpf(10) ** -45:
-            return x
-        slope = mp.exp(lnpdf(x) - mp.log(t)) * (1 if rising else -1)
-        step = g / slope
-        nx = x - step
-        if positive and nx <= 0:
-            nx = x / 4
-        x = nx
-    raise RuntimeError("no convergence")
+        v = mp.log(t) - mp.log(q)
+        return v if rising else -v
+
+    x0 = mp.mpf(x0)
+    width = mp.mpf(1e-9)
+    lo, hi = x0 * (1 - width), x0 * (1 + width)
+    glo, ghi = g(lo), g(hi)
+    for _ in range(200):
+        if glo <= 0 <= ghi:
+            break
+        width *= 4
+        if glo > 0:
+            lo = x0 * (1 - width) if width < 0.5 else lo / 4
+            glo = g(lo)
+        if ghi < 0:
+            hi = x0 * (1 + width)
+            ghi = g(hi)
+    else:
+        raise RuntimeError("no bracket")
+    x = mp.findroot(g, (lo, hi), solver="anderson", tol=mp.mpf(10) ** -70, maxsteps=400)
+    if abs(g(x)) > mp.mpf(10) ** -30:
+        raise RuntimeError("no convergence")
+    return x
 
 
 def start(dist, p):
@@ -244,6 +272,7 @@ def main():
         q = min(mp.mpf(p), 1 - mp.mpf(p))
         add("nDistriQuantile", [p], z, abs(q / (z * mp.npdf(z))))
 
+    print("chi-square", file=sys.stderr)
     # Chi-square.
     for nu in [1, 2, 3, 10, 100, 10000, 1000000, BIG]:
         dist = stats.chi2(nu)
@@ -270,6 +299,7 @@ def main():
                       lambda x: chi2_lnpdf(x, nu), q, x0)
             add("chi2DistriQuantile", [p, nu], x, q / (x * mp.exp(chi2_lnpdf(x, nu))))
 
+    print("t", file=sys.stderr)
     # Student t.
     for nu in [1, 2, 3, 10, 100, 10000, 1000000, BIG]:
         dist = stats.t(nu)
@@ -296,6 +326,7 @@ def main():
             v = -t if p < 0.5 else t
             add("tDistriQuantile", [p, nu], v, q / (t * mp.exp(t_lnpdf(t, nu))))
 
+    print("F", file=sys.stderr)
     # F.
     for m, n in [(1, 1), (2, 1), (1, 2), (3, 10), (10, 3), (1, 1000000), (1000000, 1),
                  (100, 100), (100000, 300000), (BIG, BIG)]:
@@ -338,7 +369,7 @@ def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
                        "distribution_tails_reference.csv")
     with open(out, "w") as fh:
-        fh.write("# function,arg1,arg2,arg3,value,cond -- mpmath %s at 60 digits "
+        fh.write("# function,arg1,arg2,arg3,value,cond -- mpmath %s at 45 digits "
                  "(tests/tools/make_distribution_tails_reference.py)\n" % mp.__version__)
         fh.write("\n".join(rows) + "\n")
     print("%d rows -> %s" % (len(rows), os.path.normpath(out)), file=sys.stderr)

@@ -167,9 +167,10 @@ Tails GammaTails(double a, double x) {
 }
 
 // Continued fraction of the incomplete beta function (even and odd steps).
-double BetaContFrac(double a, double b, double x) {
+double BetaContFrac(double a, double b, double x, double y) {
   const double qab = a + b, qap = a + 1, qam = a - 1;
-  double c = 1, d = 1 - qab * x / qap;
+  // 1 - (a + b) x / (a + 1) cancels when x is near 1; from y = 1 - x it is exact.
+  double c = 1, d = x > 0.5 ? (1 - b + qab * y) / qap : 1 - qab * x / qap;
   if (std::fabs(d) < kTiny) d = kTiny;
   d = 1 / d;
   double h = d;
@@ -196,16 +197,43 @@ double BetaContFrac(double a, double b, double x) {
   return h;
 }
 
+// Sum of (a + b)_k / (a + 1)_k x^k, the power series of I_x(a, b) without its
+// prefactor: all terms positive, so it keeps full accuracy on either side of
+// the mean. Returns 0 when it would need more terms than the bound.
+double BetaPowerSeries(double a, double b, double x) {
+  const double peak = x * (a + b);
+  const int bound = TermBound(peak) + static_cast<int>(std::min(2 * peak, 4.0E6));
+  double term = 1, sum = 1;
+  for (int k = 0; k < bound; ++k) {
+    const double ratio = x * (a + b + k) / (a + 1 + k);
+    term *= ratio;
+    sum += term;
+    if (ratio < 1 && term <= kConverged * sum) return sum;
+    if (!std::isfinite(sum)) return 0;
+  }
+  return 0;
+}
+
 // I_x(a, b) and 1 - I_x(a, b), with y = 1 - x.
 Tails BetaTails(double a, double b, double x, double y) {
   if (!(x > 0)) return {0, 1, -kInf};
   if (!(y > 0)) return {1, 0, -kInf};
   const double lp = LogBetaPrefix(a, b, x, y);
   if (x < (a + 1) / (a + b + 2)) {
-    const double lower = std::min(ScaledExp(lp, BetaContFrac(a, b, x) / a), 1.0);
+    const double lower = std::min(ScaledExp(lp, BetaContFrac(a, b, x, y) / a), 1.0);
     return {lower, 1 - lower, lp};
   }
-  const double upper = std::min(ScaledExp(lp, BetaContFrac(b, a, y) / b), 1.0);
+  // Above the mean with y near 1 (a small, b large) the continued fraction in
+  // y loses the digits of x = 1 - y; while the upper tail is not small, the
+  // power series in x gives the lower tail exactly and the upper by difference.
+  if (x < 0.5) {
+    const double sum = BetaPowerSeries(a, b, x);
+    if (sum > 0) {
+      const double lower = std::min(ScaledExp(lp, sum / a), 1.0);
+      if (lower <= 0.999) return {lower, 1 - lower, lp};
+    }
+  }
+  const double upper = std::min(ScaledExp(lp, BetaContFrac(b, a, y, x) / b), 1.0);
   return {1 - upper, upper, lp};
 }
 
@@ -228,14 +256,18 @@ double FindRoot(const Fn& f, double x0, bool positiveAxis) {
   for (int it = 0; it < kMaxSolve; ++it) {
     if (s.h < 0) {
       lo = hi;
-      hi = positiveAxis ? hi * factor : hi + width;
-      if (!std::isfinite(hi)) return lo;
+      double next = positiveAxis ? hi * factor : hi + width;
+      if (!std::isfinite(next)) next = std::numeric_limits<double>::max();
+      if (next == hi) return hi;  // the root lies beyond the largest double
+      hi = next;
       s = f(last = hi);
       if (s.h >= 0) break;
     } else {
       hi = lo;
-      lo = positiveAxis ? lo / factor : lo - width;
-      if (!std::isfinite(lo)) return hi;
+      double next = positiveAxis ? lo / factor : lo - width;
+      if (!std::isfinite(next)) next = std::numeric_limits<double>::lowest();
+      if (next == lo) return lo;
+      lo = next;
       if (positiveAxis && lo == 0) break;  // the root is below the smallest double
       s = f(last = lo);
       if (s.h <= 0) break;
@@ -246,7 +278,7 @@ double FindRoot(const Fn& f, double x0, bool positiveAxis) {
   if (s.h == 0) return last;
   double x = (x0 > lo && x0 < hi) ? x0 : lo + 0.5 * (hi - lo);
   double lastH = kInf;
-  bool bisectNext = false;
+  bool bisectNext = false, wasNewton = false;
   for (int it = 0; it < kMaxSolve; ++it) {
     s = f(x);
     if (s.h == 0) return x;
@@ -255,12 +287,15 @@ double FindRoot(const Fn& f, double x0, bool positiveAxis) {
     } else {
       hi = x;
     }
-    if (std::fabs(s.h) > 0.5 * lastH) bisectNext = true;
+    // A Newton step that did not halve |h| is making slow progress: bisect once.
+    if (wasNewton && std::fabs(s.h) > 0.5 * lastH) bisectNext = true;
     lastH = std::fabs(s.h);
     const double newton = x - s.h / s.dh;
+    wasNewton = false;
     if (!bisectNext && newton > lo && newton < hi) {
       const double dx = newton - x;
       x = newton;
+      wasNewton = true;
       if (std::fabs(dx) <= 4.0E-16 * std::fabs(x)) return x;
       continue;
     }
@@ -297,9 +332,25 @@ BetaArgs FArgs(double x, double m, double n) {
   return {1 / (1 + r), r / (1 + r)};
 }
 
+// Below this the small side of a beta argument would be subnormal; the
+// leading series term x^a / (a B(a, b)) is then the whole tail, taken in logs.
+constexpr double kTinyArg = 1.0E-280;
+
 Tails FTails(double x, double m, double n) {
-  const BetaArgs b = FArgs(x, m, n);
-  return BetaTails(0.5 * m, 0.5 * n, b.x, b.y);
+  const double a = 0.5 * m, b = 0.5 * n;
+  const double s = m * x / n;
+  if (s < kTinyArg) {
+    const double lp = a * (std::log(m) + std::log(x) - std::log(n)) - LogBetaAccurate(a, b);
+    const double lower = ScaledExp(lp, 1 / a);
+    return {lower, 1 - lower, lp};
+  }
+  if (s > 1 / kTinyArg) {
+    const double lp = b * (std::log(n) - std::log(m) - std::log(x)) - LogBetaAccurate(a, b);
+    const double upper = ScaledExp(lp, 1 / b);
+    return {1 - upper, upper, lp};
+  }
+  const BetaArgs ab = FArgs(x, m, n);
+  return BetaTails(a, b, ab.x, ab.y);
 }
 
 // Student t: upper tail P(T > t) for t >= 0, and ln of the density.
@@ -308,6 +359,11 @@ struct TTail {
 };
 TTail TUpper(double t, double n) {
   const double s = t < 1.0E150 ? t * t / n : kInf;
+  if (s > 1 / kTinyArg) {
+    const double a = 0.5 * n, lnB = LogBetaAccurate(a, 0.5);
+    const double lr = std::log(n) - 2 * std::log(t);
+    return {0.5 * ScaledExp(a * lr - lnB, 1 / a), (a + 0.5) * lr - lnB - 0.5 * std::log(n)};
+  }
   BetaArgs b;
   if (s <= 1) {
     b = {1 / (1 + s), s / (1 + s)};
@@ -486,9 +542,7 @@ double tDistriQuantile(double p, int32_t nu) {
 
 double FDistriDensity(double x, int32_t nu1, int32_t nu2) {
   if (nu1 < 1 || nu2 < 1 || !(x > 0) || x == kInf) return 0;
-  const double m = nu1, n = nu2;
-  const BetaArgs b = FArgs(x, m, n);
-  return std::exp(LogBetaPrefix(0.5 * m, 0.5 * n, b.x, b.y) - std::log(x));
+  return std::exp(FTails(x, nu1, nu2).lnPrefix - std::log(x));
 }
 
 double FDistriIntegral(double x, int32_t nu1, int32_t nu2) {
@@ -520,8 +574,7 @@ double FDistriQuantile(double p, int32_t nu1, int32_t nu2) {
   const double lnq = std::log(q);
   return FindRoot(
       [m, n, lnq, lowerTail](double x) {
-        const BetaArgs b = FArgs(x, m, n);
-        const Tails t = BetaTails(0.5 * m, 0.5 * n, b.x, b.y);
+        const Tails t = FTails(x, m, n);
         return TailStep(lowerTail ? t.lower : t.upper, t.lnPrefix - std::log(x), lnq, lowerTail);
       },
       x0, true);
