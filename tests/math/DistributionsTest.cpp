@@ -77,15 +77,24 @@ struct Accuracy {
   double tol, floor;
 };
 const std::map<std::string, Accuracy> kAccuracy = {
-    {"LnGamma", {1e-13, 1}},          {"LnBinomCoeff", {1e-11, 1}},
-    {"LnBeta", {1e-13, 1}},           {"BinomCoeff", {0, 1}},
-    {"IncompleteBeta", {1e-12, 1e-300}},   {"nDistriDensity", {1e-13, 1e-300}},
-    {"nDistriIntegral", {1e-12, 1e-300}},  {"nDistriQuantile", {1e-12, 0.1}},
-    {"Chi2DistriDensity", {1e-12, 1e-300}}, {"chi2DistriIntegral", {1e-12, 1e-300}},
-    {"chi2DistriQuantile", {1e-12, 0.1}},  {"tDistriDensity", {1e-12, 1e-300}},
-    {"tDistriIntegral", {1e-12, 1e-300}},  {"tDistriQuantile", {1e-12, 0.1}},
-    {"FDistriDensity", {1e-12, 1e-300}},   {"FDistriIntegral", {1e-12, 1e-300}},
-    {"FDistriQuantile", {1e-12, 0.1}},     {"WeibullDensity", {1e-13, 1e-300}},
+    {"LnGamma", {1e-13, 1}},
+    {"LnBinomCoeff", {1e-11, 1}},
+    {"LnBeta", {1e-13, 1}},
+    {"BinomCoeff", {0, 1}},
+    {"IncompleteBeta", {1e-12, 1e-300}},
+    {"nDistriDensity", {1e-13, 1e-300}},
+    {"nDistriIntegral", {1e-12, 1e-300}},
+    {"nDistriQuantile", {1e-12, 0.1}},
+    {"Chi2DistriDensity", {1e-12, 1e-300}},
+    {"chi2DistriIntegral", {1e-12, 1e-300}},
+    {"chi2DistriQuantile", {1e-12, 0.1}},
+    {"tDistriDensity", {1e-12, 1e-300}},
+    {"tDistriIntegral", {1e-12, 1e-300}},
+    {"tDistriQuantile", {1e-12, 0.1}},
+    {"FDistriDensity", {1e-12, 1e-300}},
+    {"FDistriIntegral", {1e-12, 1e-300}},
+    {"FDistriQuantile", {1e-12, 0.1}},
+    {"WeibullDensity", {1e-13, 1e-300}},
 };
 
 TEST(DistributionsReference, EveryFunctionWithinItsAccuracy) {

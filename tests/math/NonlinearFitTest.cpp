@@ -345,16 +345,11 @@ TEST(NonlinearFit, BadInputIsReportedNotThrown) {
     TNonlinearFitOptions opt;
   };
   std::vector<Case> cases = {
-      {"empty data", {}, {}, {0, 0}, {}},
-      {"lengths differ", x, {1, 2}, {0, 0}, {}},
-      {"no parameters", x, y, {}, {}},
-      {"NaN in data", {0, nan, 2}, y, {0, 0}, {}},
-      {"NaN start", x, y, {nan, 0}, {}},
-      {"bounds of wrong size", x, y, {0, 0}, {}},
-      {"crossed bounds", x, y, {0, 0}, {}},
-      {"sigma of wrong size", x, y, {0, 0}, {}},
-      {"zero sigma", x, y, {0, 0}, {}},
-      {"no iterations", x, y, {0, 0}, {}},
+      {"empty data", {}, {}, {0, 0}, {}},   {"lengths differ", x, {1, 2}, {0, 0}, {}},
+      {"no parameters", x, y, {}, {}},      {"NaN in data", {0, nan, 2}, y, {0, 0}, {}},
+      {"NaN start", x, y, {nan, 0}, {}},    {"bounds of wrong size", x, y, {0, 0}, {}},
+      {"crossed bounds", x, y, {0, 0}, {}}, {"sigma of wrong size", x, y, {0, 0}, {}},
+      {"zero sigma", x, y, {0, 0}, {}},     {"no iterations", x, y, {0, 0}, {}},
   };
   cases[5].opt.Lower = {0};
   cases[6].opt.Lower = {0, 2};
@@ -367,6 +362,8 @@ TEST(NonlinearFit, BadInputIsReportedNotThrown) {
     EXPECT_EQ(r.Status, TFitStatus::InvalidInput) << c.what;
     EXPECT_FALSE(r.Message.empty()) << c.what;
     EXPECT_FALSE(r.Converged()) << c.what;
+    EXPECT_EQ(r.Params.size(), c.start.size()) << c.what;  // still indexable
+    EXPECT_EQ(r.Covariance.size(), c.start.size() * c.start.size()) << c.what;
   }
   EXPECT_EQ(NonlinearFit(x, y, TFitModel{}, {0, 0}).Status, TFitStatus::InvalidInput);
   // A model that is not finite at the start.
@@ -374,6 +371,8 @@ TEST(NonlinearFit, BadInputIsReportedNotThrown) {
       NonlinearFit(x, y, [](double xv, Span p) { return std::log(p[0]) * xv; }, {-1});
   EXPECT_EQ(r.Status, TFitStatus::NotFinite);
   EXPECT_EQ(r.Params[0], -1);
+  ASSERT_EQ(r.StdErrors.size(), 1u);
+  EXPECT_TRUE(std::isinf(r.Cov(0, 0)));
 }
 
 TEST(NonlinearFit, StopsAtTheIterationLimitWithTheBestPointSoFar) {

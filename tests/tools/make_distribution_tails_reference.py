@@ -33,7 +33,8 @@ BIG = 2**31 - 1
 
 
 def mpf(v):
-    return mp.mpf(float(v))
+    """A double argument taken exactly; high-precision values pass unchanged."""
+    return v if isinstance(v, mp.mpf) else mp.mpf(float(v))
 
 
 def gamma_tails(a, x):
@@ -113,7 +114,7 @@ def beta_tails(a, b, x):
 
     lo, up = both()
     small = min(lo, up)
-    if small < mp.mpf(10) ** -30:
+    if mp.mpf(10) ** -330 < small < mp.mpf(10) ** -30:  # smaller is not a double anyway
         with mp.workdps(mp.mp.dps + int(-mp.log10(small)) + 5):
             lo, up = both()
     return +lo, +up
@@ -183,8 +184,8 @@ def f_lnpdf(x, m, n):
 def solve(tail, lnpdf, q, x0, positive=True):
     """x with tail(x) = q at full precision: a bracket around the double
     start value x0, widened until ln tail(x) - ln q changes sign, then the
-    Anderson-Bjorck bracketing iteration. tail(x) returns the tail that
-    matters and whether it rises with x; lnpdf is unused (kept for checks)."""
+    safeguarded Newton iteration. tail(x) returns the tail that matters and
+    whether it rises with x; lnpdf is the log density."""
     q = mp.mpf(q)
 
     def g(x):
@@ -208,7 +209,29 @@ def solve(tail, lnpdf, q, x0, positive=True):
             ghi = g(hi)
     else:
         raise RuntimeError("no bracket")
-    x = mp.findroot(g, (lo, hi), solver="anderson", tol=mp.mpf(10) ** -70, maxsteps=400)
+    # Newton on u = ln x (x > 0 throughout, so roots from 1e-300 to 1e300
+    # keep their relative precision), kept inside the bracket by bisection.
+    ua, ub = mp.log(lo), mp.log(hi)
+    u = (ua + ub) / 2
+    x = mp.exp(u)
+    for _ in range(300):
+        gu = g(x)
+        if gu == 0:
+            break
+        if gu < 0:
+            ua = u
+        else:
+            ub = u
+        t, rising = tail(x)
+        slope = x * mp.exp(lnpdf(x) - mp.log(t))  # d ln tail / d ln x, up to sign
+        un = u - gu / slope
+        if not (ua < un < ub):
+            un = (ua + ub) / 2
+        done = abs(un - u) < mp.mpf(10) ** -38
+        u = un
+        x = mp.exp(u)
+        if done:
+            break
     if abs(g(x)) > mp.mpf(10) ** -30:
         raise RuntimeError("no convergence")
     return x

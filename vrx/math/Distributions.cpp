@@ -51,11 +51,11 @@ double LogGammaPositive(double x) {
 double StirlingError(double z) {
   if (z < 10) return LogGammaPositive(z) - ((z - 0.5) * std::log(z) - z + kLnSqrt2Pi);
   const double r = 1 / z, r2 = r * r;
-  return r * (1.0 / 12 -
-              r2 * (1.0 / 360 -
-                    r2 * (1.0 / 1260 -
-                          r2 * (1.0 / 1680 -
-                                r2 * (1.0 / 1188 - r2 * (691.0 / 360360 - r2 / 156.0))))));
+  return r *
+         (1.0 / 12 -
+          r2 * (1.0 / 360 -
+                r2 * (1.0 / 1260 -
+                      r2 * (1.0 / 1680 - r2 * (1.0 / 1188 - r2 * (691.0 / 360360 - r2 / 156.0))))));
 }
 
 // ln(1 + t) - t without cancellation for small t (t > -1).
@@ -114,8 +114,8 @@ double LogBetaPrefix(double a, double b, double x, double y) {
       std::fabs(t1) <= 0.5 ? a * Log1pMx(t1) : a * (std::log(x) + std::log1p(b / a)) - w;
   const double v =
       std::fabs(t2) <= 0.5 ? b * Log1pMx(t2) : b * (std::log(y) + std::log1p(a / b)) + w;
-  return u + v + 0.5 * (std::log(a) + std::log(b) - std::log(c)) - kLnSqrt2Pi -
-         StirlingError(a) - StirlingError(b) + StirlingError(c);
+  return u + v + 0.5 * (std::log(a) + std::log(b) - std::log(c)) - kLnSqrt2Pi - StirlingError(a) -
+         StirlingError(b) + StirlingError(c);
 }
 
 // exp(lnFactor) * mult without underflowing the factor on its own.

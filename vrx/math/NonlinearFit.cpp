@@ -105,8 +105,8 @@ class Fitter {
   int evaluations_ = 0;
 };
 
-bool Fitter::Residuals(const std::vector<double>& p, std::vector<double>& f,
-                       std::vector<double>& r, double& rss) {
+bool Fitter::Residuals(const std::vector<double>& p, std::vector<double>& f, std::vector<double>& r,
+                       double& rss) {
   ++evaluations_;
   f.resize(n_);
   r.resize(n_);
@@ -215,6 +215,11 @@ void Fitter::Covariance(TNonlinearFitResult& res, const std::vector<double>& jac
 TNonlinearFitResult Fitter::Run(std::vector<double> p) {
   TNonlinearFitResult res;
   m_ = p.size();
+  // Every result carries m parameters, errors and covariances, so callers can
+  // index them whatever the status; unknown errors are +infinity.
+  res.Params = p;
+  res.StdErrors.assign(m_, std::numeric_limits<double>::infinity());
+  res.Covariance.assign(m_ * m_, std::numeric_limits<double>::infinity());
   auto invalid = [&res](const char* why) {
     res.Status = TFitStatus::InvalidInput;
     res.Message = why;
@@ -256,7 +261,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
 
   std::vector<double> diag(m_, 0), g(m_), pNew(m_), step(m_), fNew, rNew, jstep(n_);
   double lambda = 1.0E-3, nu = 2;
-  bool done = false, jacCurrent = true;
+  bool done = false, jacCurrent = true, jacValid = true;
   res.Status = TFitStatus::IterationLimit;
   res.Message = "the iteration limit was reached";
   for (int iter = 1; iter <= opt_.MaxIterations && !done; ++iter) {
@@ -293,8 +298,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
     }
     const size_t k = freeIdx.size();
     std::vector<double> jf(n_ * k);
-    for (size_t c = 0; c < k; ++c)
-      std::copy_n(&jac[freeIdx[c] * n_], n_, &jf[c * n_]);
+    for (size_t c = 0; c < k; ++c) std::copy_n(&jac[freeIdx[c] * n_], n_, &jf[c * n_]);
     QR qj;
     qj.Factor(n_, k, std::move(jf));
     std::vector<double> qtr = r;
@@ -474,6 +478,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
         res.Status = TFitStatus::NotFinite;
         res.Message = "the Jacobian is not finite at the current parameters";
         done = true;
+        jacValid = false;
       }
       jacCurrent = true;
     }
@@ -481,7 +486,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
   res.Params = p;
   res.Rss = rss;
   res.ModelEvaluations = evaluations_;
-  if (jacCurrent) Covariance(res, jac);
+  if (jacCurrent && jacValid) Covariance(res, jac);
   return res;
 }
 
@@ -493,6 +498,8 @@ TNonlinearFitResult NonlinearFit(std::span<const double> x, std::span<const doub
   if (!model) {
     TNonlinearFitResult res;
     res.Params = start;
+    res.StdErrors.assign(start.size(), std::numeric_limits<double>::infinity());
+    res.Covariance.assign(start.size() * start.size(), std::numeric_limits<double>::infinity());
     res.Message = "no model function";
     return res;
   }

@@ -71,7 +71,8 @@ enum class TFitStatus : uint8_t {
   StepConverged,      // the last step changed the parameters by less than XTol (relative)
   GradientConverged,  // the gradient is orthogonal to the residuals to within GTol
   IterationLimit,     // MaxIterations reached before any of the above
-  NotFinite,          // the model (or its Jacobian) is not finite at the start values
+  NotFinite,          // the model or its Jacobian is not finite at the start values
+                      // (or the Jacobian later on; Params then hold the last good point)
   InvalidInput        // sizes, bounds, sigmas or data are not usable; see Message
 };
 
@@ -99,14 +100,14 @@ struct TNonlinearFitOptions {
 };
 
 struct TNonlinearFitResult {
-  std::vector<double> Params;     // best parameters found
-  std::vector<double> StdErrors;  // sqrt of the covariance diagonal
+  std::vector<double> Params;      // best parameters found
+  std::vector<double> StdErrors;   // sqrt of the covariance diagonal
   std::vector<double> Covariance;  // m x m, row-major
   double Rss = 0;                  // weighted residual sum of squares at Params
   int Iterations = 0;              // Jacobian evaluations
   int ModelEvaluations = 0;        // model calls for residuals (Jacobians not counted)
   TFitStatus Status = TFitStatus::InvalidInput;
-  std::string Message;             // the reason in words
+  std::string Message;  // the reason in words
 
   bool Converged() const { return Status <= TFitStatus::GradientConverged; }
   // Covariance element (i, j), 0-based.
