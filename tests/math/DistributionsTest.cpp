@@ -140,7 +140,8 @@ TEST(DistributionsReference, BothTailsToFullPrecision) {
     const double tol = std::max(1e-12, 20 * cond * eps);
     if (tol > 1e-12) ++condBound;
     const double v = Evaluate(r);
-    const double err = std::fabs(v - r.value) / std::fabs(r.value);
+    // A zero reference is an exact zero (ln C(n, n)).
+    const double err = r.value == 0 ? std::fabs(v) : std::fabs(v - r.value) / std::fabs(r.value);
     EXPECT_LE(err, tol) << r.fn << "(" << r.a1 << ", " << r.a2 << ", " << r.a3 << ") = " << v
                         << ", reference " << r.value << ", cond " << cond;
     worst[r.fn] = std::max(worst[r.fn], err / tol * 1e-12);

@@ -113,9 +113,15 @@ def beta_tails(a, b, x):
         return 1 - up, up
 
     lo, up = both()
-    small = min(lo, up)
-    if mp.mpf(10) ** -330 < small < mp.mpf(10) ** -30:  # smaller is not a double anyway
-        with mp.workdps(mp.mp.dps + int(-mp.log10(small)) + 5):
+    # A difference 1 - s is only good to 10^-dps absolute: raise the precision
+    # until the smaller tail is resolved to 40 digits (or is below any double).
+    dps = mp.mp.dps
+    for _ in range(12):
+        small = min(lo, up)
+        if small <= 0 or small > mp.mpf(10) ** -(dps - 42) or small < mp.mpf(10) ** -400:
+            break
+        dps = max(2 * dps, mp.mp.dps + int(-mp.log10(small)) + 10)
+        with mp.workdps(dps):
             lo, up = both()
     return +lo, +up
 
@@ -138,7 +144,7 @@ def fmt(v):
 def add(name, args, value, cond):
     args = [float(a) for a in args] + [0.0] * (3 - len(args))
     v = float(value)
-    if not math.isfinite(v) or (v != 0 and abs(v) < 2.3e-308):
+    if not math.isfinite(v) or (abs(v) < 2.3e-308 and value != 0):
         return  # not representable as a normal double
     rows.append("%s,%s,%s,%s,%s,%.3g" % (name, *(repr(a) for a in args), repr(v), float(cond)))
     print(rows[-1], file=sys.stderr, flush=True)
@@ -197,15 +203,20 @@ def solve(tail, lnpdf, q, x0, positive=True):
     width = mp.mpf(1e-9)
     lo, hi = x0 * (1 - width), x0 * (1 + width)
     glo, ghi = g(lo), g(hi)
+    factor = mp.mpf(2)
     for _ in range(200):
         if glo <= 0 <= ghi:
             break
+        # Widen slowly near x0, then by factors that square each step (the
+        # double start value can be off by hundreds of orders far out).
         width *= 4
+        if width > 0.25:
+            factor = factor * factor
         if glo > 0:
-            lo = x0 * (1 - width) if width < 0.5 else lo / 4
+            lo = x0 * (1 - width) if width <= 0.25 else lo / factor
             glo = g(lo)
         if ghi < 0:
-            hi = x0 * (1 + width)
+            hi = x0 * (1 + width) if width <= 0.25 else hi * factor
             ghi = g(hi)
     else:
         raise RuntimeError("no bracket")

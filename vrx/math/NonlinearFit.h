@@ -105,7 +105,7 @@ struct TNonlinearFitResult {
   std::vector<double> Covariance;  // m x m, row-major
   double Rss = 0;                  // weighted residual sum of squares at Params
   int Iterations = 0;              // Jacobian evaluations
-  int ModelEvaluations = 0;        // model calls for residuals (Jacobians not counted)
+  int ModelEvaluations = 0;        // passes of the model over all pairs (Jacobians not counted)
   TFitStatus Status = TFitStatus::InvalidInput;
   std::string Message;  // the reason in words
 
