@@ -27,7 +27,12 @@ import mpmath as mp
 from scipy import stats
 
 mp.mp.dps = 45
-EPS = mp.mpf(10) ** -42
+
+
+def eps():
+    """Relative size at which a series or fraction has converged at the current precision."""
+    return mp.mpf(2) ** (4 - mp.mp.prec)
+
 rows = []
 BIG = 2**31 - 1
 
@@ -49,7 +54,7 @@ def gamma_tails(a, x):
             k += 1
             term *= x / (a + k)
             s += term
-            if term < s * EPS:
+            if term < s * eps():
                 break
         p = mp.exp(a * mp.log(x) - x - mp.loggamma(a + 1)) * s
         return p, 1 - p
@@ -73,7 +78,7 @@ def gamma_tails(a, x):
         d = 1 / d
         dl = d * c
         h *= dl
-        if abs(dl - 1) < EPS:
+        if abs(dl - 1) < eps():
             break
     q = mp.exp(a * mp.log(x) - x - mp.loggamma(a)) * h
     return 1 - q, q
@@ -87,7 +92,7 @@ def beta_lower_series(a, b, x, y):
         term *= x * (a + b + k) / (a + 1 + k)
         k += 1
         s += term
-        if term < s * EPS:
+        if term < s * eps():
             break
     lp = a * mp.log(x) + b * mp.log(y) - (mp.loggamma(a) + mp.loggamma(b) - mp.loggamma(a + b))
     return mp.exp(lp) * s / a
@@ -118,9 +123,9 @@ def beta_tails(a, b, x):
     dps = mp.mp.dps
     for _ in range(12):
         small = min(lo, up)
-        if small <= 0 or small > mp.mpf(10) ** -(dps - 42) or small < mp.mpf(10) ** -400:
+        if small > mp.mpf(10) ** -(dps - 42) or 0 < small < mp.mpf(10) ** -400 or dps > 1000:
             break
-        dps = max(2 * dps, mp.mp.dps + int(-mp.log10(small)) + 10)
+        dps = max(2 * dps, mp.mp.dps + int(-mp.log10(small)) + 10) if small > 0 else 2 * dps
         with mp.workdps(dps):
             lo, up = both()
     return +lo, +up
