@@ -371,9 +371,18 @@ TTail TUpper(double t, double n) {
     const double r = std::isfinite(s) ? 1 / s : n / t / t;
     b = {r / (1 + r), 1 / (1 + r)};
   }
-  const Tails tl = BetaTails(0.5 * n, 0.5, b.x, b.y);
   const double l1p = std::isfinite(s) ? std::log1p(s) : 2 * std::log(t) - std::log(n);
   const double lnDensity = -0.5 * (n + 1) * l1p - LogBetaAccurate(0.5 * n, 0.5) - 0.5 * std::log(n);
+  // For huge nu the beta continued fraction at y = nu / (nu + t^2) near 1
+  // loses the digits of 1 - y. There (nu/2 - 1/4) ln(1 + t^2/nu) is
+  // gamma(1/2)-distributed up to a relative O(t^4 / nu^2) (measured: below
+  // 0.13 max(t, 1)^4 / nu^2), which the condition keeps under 1E-13.
+  const double t4 = std::pow(std::max(t, 1.0), 4);
+  if (0.13 * t4 < 1.0E-13 * n * n) {
+    const double z = (0.5 * n - 0.25) * l1p;
+    return {0.5 * std::erfc(std::sqrt(z)), lnDensity};
+  }
+  const Tails tl = BetaTails(0.5 * n, 0.5, b.x, b.y);
   return {0.5 * tl.lower, lnDensity};
 }
 
