@@ -679,6 +679,16 @@ TEST(TIntMatrix, FailedLoadsFromPipesAndDirectoriesChangeNothing) {
     EXPECT_EQ(m->GetVal(1, 2), 6);  // what was read stays
     std::remove(path.c_str());
   }
+  // The last row an Integer can number, in a sparse matrix that costs
+  // nothing for its size: the rows end there and extra values are not
+  // stored anywhere else.
+  const std::string path = TempPath("last_row.txt");
+  WriteFile(path, "2147483647 2147483647\r\n1 2\r\n5 6 7 8\r\n");
+  TIntMatrix s(4);
+  EXPECT_TRUE(s.LoadFromFile(path, true));
+  EXPECT_EQ(s.GetVal(2, 2147483647), 6);
+  EXPECT_EQ(s.NrOfEntries(), 2);
+  std::remove(path.c_str());
 }
 
 TEST(TMat3D, StorageOrderAccessAndResize) {

@@ -886,8 +886,8 @@ bool TIntMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   bool complete = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
   if (complete) {
     std::string_view t;
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
         if (!tokens.Next(t)) {
           complete = false;  // the file ends early: keep what was read
           goto done;
@@ -912,8 +912,8 @@ void TIntMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, in
   WriteInt32(stream, hiR);
   WriteInt32(stream, loC);
   WriteInt32(stream, hiC);
-  for (int32_t r = loR; r <= hiR; ++r)
-    for (int32_t c = loC; c <= hiC; ++c) WriteInt32(stream, GetVal(c, r));
+  for (int64_t r = loR; r <= hiR; ++r)
+    for (int64_t c = loC; c <= hiC; ++c) WriteInt32(stream, GetVal(c, r));
 }
 
 bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
@@ -934,8 +934,8 @@ bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
     Resize(hiC, hiR);  // its result tells whether storage moved, not whether it fits
     if (!Fits(loR, hiR, nr_) || !Fits(loC, hiC, nc_)) return false;
     const int32_t* from = staged.data();
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c, ++from) {
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c, ++from) {
         if (sparse_)
           Insert(c, r, *from);
         else
@@ -947,8 +947,8 @@ bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
   bool ok = false;
   if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
     ok = true;
-    for (int32_t r = loR; r <= hiR && ok; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
+    for (int64_t r = loR; r <= hiR && ok; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
         int32_t v;
         if (!ReadInt32(*stream, v)) {
           ok = false;  // nothing more can come from a stream at its end

@@ -547,8 +547,8 @@ bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   bool complete = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
   if (complete) {
     std::string_view t;
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
         if (!tokens.Next(t)) {
           complete = false;  // the file ends early: keep what was read
           goto done;
@@ -569,8 +569,8 @@ void TMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32
   WriteExtended(stream, hiR);
   WriteExtended(stream, loC);
   WriteExtended(stream, hiC);
-  for (int32_t r = loR; r <= hiR; ++r)
-    for (int32_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
+  for (int64_t r = loR; r <= hiR; ++r)
+    for (int64_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
 }
 
 bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
@@ -596,7 +596,7 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
          });
     if (ok && Resize(hiC, hiR)) {
       const double* from = staged.data();
-      for (int32_t r = loR; r <= hiR; ++r, from += hiC - loC + 1)
+      for (int64_t r = loR; r <= hiR; ++r, from += hiC - loC + 1)
         std::copy_n(from, hiC - loC + 1, &At(loC, r));
       Changed();
       return true;
@@ -606,8 +606,8 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
   if (bounds) {
     if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
       ok = true;
-      for (int32_t r = loR; r <= hiR && ok; ++r)
-        for (int32_t c = loC; c <= hiC; ++c) {
+      for (int64_t r = loR; r <= hiR && ok; ++r)
+        for (int64_t c = loC; c <= hiC; ++c) {
           long double v;
           if (!ReadExtended(*stream, v)) {
             ok = false;  // nothing more can come from a stream at its end

@@ -84,8 +84,8 @@ inline bool WriteRectText(const std::string& fileName, int32_t loC, int32_t loR,
   std::string text;
   text += std::to_string(loR) + " " + std::to_string(hiR) + "\r\n";
   text += std::to_string(loC) + " " + std::to_string(hiC) + "\r\n";
-  for (int32_t r = loR; r <= hiR; ++r) {
-    for (int32_t c = loC; c <= hiC; ++c) {
+  for (int64_t r = loR; r <= hiR; ++r) {
+    for (int64_t c = loC; c <= hiC; ++c) {
       text += value(c, r);
       text += ' ';
     }
