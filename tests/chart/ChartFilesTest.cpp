@@ -148,8 +148,12 @@ TEST_F(ChartFiles, FailedSavesAreReportedAndKeepTheOldFile) {
   const std::string oldList = Bytes(Path("list.bin")), oldDump = Bytes(Path("dump.txt"));
   for (int i = 0; i < 2000; ++i) big.chart->Line(i, 0, i, 1);
   // A disk that fills part-way, and a device that is always full.
-  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096, [&] { return big.chart->SaveLinkedList(Path("list.bin")); }), 0);
-  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096, [&] { return big.chart->SaveLinkedListASC(Path("dump.txt")); }), 0);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(
+                4096, [&] { return big.chart->SaveLinkedList(Path("list.bin")); }),
+            0);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(
+                4096, [&] { return big.chart->SaveLinkedListASC(Path("dump.txt")); }),
+            0);
   EXPECT_EQ(Bytes(Path("list.bin")), oldList);
   EXPECT_EQ(Bytes(Path("dump.txt")), oldDump);
   EXPECT_FALSE(big.chart->SaveLinkedList("/dev/full"));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vrx/grids/NTabEd.h"
 #include "tests/support/Faults.h"
+#include "vrx/grids/NTabEd.h"
 #include "vrx/host/TextFile.h"
 
 namespace vrx::grids {
@@ -283,7 +283,8 @@ TEST(NTabEdFiles, BlockReadsRefuseCountsTheFileCannotHold) {
   ASSERT_EQ(text.size(), 67u);
   std::string oneLess = text;
   oneLess.replace(oneLess.find("2147483647"), 10, "2147483646");
-  for (const std::string& file : {text, oneLess, std::string("c\n3\n5\nFALSE FALSE FALSE\n1 2 3\n")}) {
+  for (const std::string& file :
+       {text, oneLess, std::string("c\n3\n5\nFALSE FALSE FALSE\n1 2 3\n")}) {
     SCOPED_TRACE(file.substr(0, 14));
     TNTabEd t(nullptr);
     t.Redimension(2, 2);
@@ -309,10 +310,10 @@ TEST(NTabEdFiles, AnExportThatFailsKeepsTheOldFile) {
   for (int r = 1; r <= 200; ++r)
     for (int c = 1; c <= 20; ++c) t.SetElem(c, r, r * 0.5 + c);
   EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
-                                       [&] {
-                                         t.ExportASCFile(path, 17);
-                                         return true;
-                                       }),
+                                            [&] {
+                                              t.ExportASCFile(path, 17);
+                                              return true;
+                                            }),
             2);  // EInOutError
   EXPECT_EQ(ReadBytes(path), "the old table");
   t.ExportASCFile(path, 17);

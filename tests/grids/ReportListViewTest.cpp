@@ -552,16 +552,17 @@ TEST(ReportListFiles, ASaveKilledOrFailingMidwayKeepsTheOldFile) {
   const std::string old = vrx::testing::FileBytes(path);
   big.SetNrOfColumns(8);
   big.SetNrOfRows(20000);
-  for (int32_t r = 1; r <= 20000; r += 7) big.SetElem(3, r, "a longer text in row " + std::to_string(r));
+  for (int32_t r = 1; r <= 20000; r += 7)
+    big.SetElem(3, r, "a longer text in row " + std::to_string(r));
   EXPECT_EQ(vrx::testing::WithFileSizeLimit(old.size() + 100,
-                                       [&] {
-                                         big.SaveAsXMLFile(path, "disk");
-                                         return true;
-                                       }),
+                                            [&] {
+                                              big.SaveAsXMLFile(path, "disk");
+                                              return true;
+                                            }),
             2);
   EXPECT_EQ(vrx::testing::FileBytes(path), old);
   EXPECT_TRUE(vrx::testing::KillDuringSave(dir.string(), "list.xml", 64 * 1024,
-                                      [&] { big.SaveAsXMLFile(path, "disk"); }));
+                                           [&] { big.SaveAsXMLFile(path, "disk"); }));
   const std::string now = vrx::testing::FileBytes(path);
   TReportListView b(nullptr);
   ASSERT_TRUE(b.LoadFromXMLFile(path, "disk")) << "a file of " << now.size() << " bytes";

@@ -235,15 +235,17 @@ TEST_F(TempDir, PicturesKeepTheirNameBytesAndFailedSavesKeepTheOldFile) {
     for (int i = 0; i < 400; ++i) c.Rectangle(i % 290, i % 190, i % 290 + 9, i % 190 + 9);
   }
   const std::string svg = (dir / "new.svg").string();
-  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096, [&] {
-              bmp.SaveToFile(file);
-              return true;
-            }),
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              bmp.SaveToFile(file);
+                                              return true;
+                                            }),
             2);
-  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096, [&] {
-              mf.SaveToFile(svg);
-              return true;
-            }),
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              mf.SaveToFile(svg);
+                                              return true;
+                                            }),
             2);
   EXPECT_EQ(vrx::testing::FileBytes(file), old);
   EXPECT_FALSE(std::filesystem::exists(dir / "new.svg"));

@@ -493,7 +493,8 @@ class PipeBuf : public std::streambuf {
 };
 
 TEST(TMatrixStreams, AClaimedSizeCostsOnlyWhatArrivesAndAFailedLoadChangesNothing) {
-  const std::string claim = ReadFile(VRX_TEST_DATA_DIR "/hostile/matrix_stream_claims_16000x16000.bin");
+  const std::string claim =
+      ReadFile(VRX_TEST_DATA_DIR "/hostile/matrix_stream_claims_16000x16000.bin");
   ASSERT_EQ(claim.size(), 40u);  // bounds 1..16000 x 1..16000, no values
   auto m = Make({{1, 2, 3}, {4, 5, 6}});
   PipeBuf pipe(claim);

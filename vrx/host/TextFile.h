@@ -201,8 +201,8 @@ class TTextFile {
   std::FILE* file_ = nullptr;
   std::unique_ptr<TSafeFile> save_;  // a Rewrite of a disk file
   int unwinding_ = 0;                // exceptions in flight at Rewrite
-  std::string buf_;  // read buffer: the current chunk of the file
-  size_t pos_ = 0;   // next byte in buf_ (file) or text_ (memory)
+  std::string buf_;                  // read buffer: the current chunk of the file
+  size_t pos_ = 0;                   // next byte in buf_ (file) or text_ (memory)
   std::string lineBreak_ = sLineBreak;
 };
 

@@ -80,7 +80,7 @@ TDialogAnswer AskQt(const TDialogRequest& r) {
         filter += parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
       }
       QString dir = detail::QtFileName(r.Dialog->InitialDir.empty() ? r.Dialog->FileName
-                                                                     : r.Dialog->InitialDir);
+                                                                    : r.Dialog->InitialDir);
       QString name = r.kind == TDialogRequest::OpenFile
                          ? QFileDialog::getOpenFileName(nullptr, Q(r.Dialog->Title), dir, filter)
                          : QFileDialog::getSaveFileName(nullptr, Q(r.Dialog->Title), dir, filter);

@@ -1,8 +1,8 @@
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPageSize>
-#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -104,7 +104,8 @@ void TPrinter::BeginDoc() {
     impl_->printer->setFullPage(true);
   } else {
     auto file = std::make_unique<TSafeFile>();
-    if (!file->Open(FileName)) throw EInOutError("Cannot start printing to " + file->ErrorText(), 5);
+    if (!file->Open(FileName))
+      throw EInOutError("Cannot start printing to " + file->ErrorText(), 5);
     impl_->pdfFile = std::move(file);
     impl_->pdfBytes.clear();
     impl_->pdfBuffer = std::make_unique<QBuffer>(&impl_->pdfBytes);
