@@ -6,6 +6,7 @@
 #include "vrx/chart/Chart.h"
 #include "vrx/chart/ChartScales.h"
 #include "vrx/chart/ItemList_internal.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::chart {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kMajorX = 7, kMinorX = 4, kMajorY = 6, kMinorY = 4;
 
 std::string Cut(const std::string& s, size_t n) {
-  return s.size() > n ? s.substr(0, n) : s;
+  return Utf8Cut(s, n);
 }
 
 int32_t ClampPix(int64_t v) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vrx/host/Utf8.h"
 #include "vrx/rot3d/ItemPool_internal.h"
 
 namespace vrx::rot3d {
@@ -151,7 +152,7 @@ void TRot3D::SetAxSize(int32_t v) {
 }
 
 void TRot3D::SetAxName(int k, const std::string& v) {
-  std::string cut = v.substr(0, std::min(v.size(), kMaxAxName));
+  std::string cut = Utf8Cut(v, kMaxAxName);
   if (cut == axName_[k]) return;
   axName_[k] = std::move(cut);
   Repaint();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx::detail {
 
@@ -33,7 +34,7 @@ static QRgb ToQRgb(TColor c) {
 }
 
 QFont ToQFont(const TFontData& f) {
-  QFont q(QString::fromLatin1(f.Name.c_str()));
+  QFont q(ToQString(f.Name));
   int px = std::abs(f.Height);
   // A positive height counts the cell, which is about a fifth taller than the characters.
   if (f.Height > 0) px = std::max(1, (px * 4 + 2) / 5);
@@ -159,8 +160,7 @@ static bool PenVisible(const TPaintState& st) {
 TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
   EnsureQtApplication();
   QFontMetrics fm(ToQFont(font));
-  return {fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<int>(text.size()))),
-          fm.height()};
+  return {fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 static TCanvasMap Compose(const TCanvasMap& first, const TCanvasMap& then) {
@@ -286,7 +286,7 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
     if (antialias) f.setStyleStrategy(QFont::PreferDefault);
     p.setFont(f);
     QFontMetrics fm(f);
-    QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    QString s = ToQString(text);
     p.translate(at.X, at.Y);
     if (st.Font.Orientation != 0) p.rotate(-st.Font.Orientation / 10.0);
     if (st.Brush.Style == bsSolid)

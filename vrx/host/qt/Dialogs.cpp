@@ -10,6 +10,7 @@
 #include "vrx/host/Forms.h"
 #include "vrx/host/Menus.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
@@ -32,7 +33,7 @@ int32_t FirstButtonResult(TMsgDlgButtons b) {
 }
 
 QString Q(const std::string& s) {
-  return QString::fromLocal8Bit(s.c_str());
+  return detail::ToQString(s);
 }
 
 TDialogAnswer AskQt(const TDialogRequest& r) {

@@ -10,6 +10,7 @@
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Printers.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
@@ -37,7 +38,8 @@ TPrinter& Printer() {
 std::vector<std::string> TPrinter::Printers() const {
   detail::EnsureQtApplication();
   std::vector<std::string> names;
-  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
+  for (const QString& n : QPrinterInfo::availablePrinterNames())
+    names.push_back(detail::FromQString(n));
   return names;
 }
 
@@ -89,14 +91,14 @@ void TPrinter::BeginDoc() {
   QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
   if (!PrinterName.empty()) {
     impl_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    impl_->printer->setPrinterName(QString::fromStdString(PrinterName));
-    impl_->printer->setDocName(QString::fromStdString(Title));
+    impl_->printer->setPrinterName(detail::ToQString(PrinterName));
+    impl_->printer->setDocName(detail::ToQString(Title));
     impl_->printer->setPageOrientation(orient);
     impl_->printer->setFullPage(true);
   } else {
     impl_->pdf = std::make_unique<QPdfWriter>(QString::fromLocal8Bit(FileName.c_str()));
     impl_->pdf->setResolution(Resolution);
-    impl_->pdf->setTitle(QString::fromStdString(Title));
+    impl_->pdf->setTitle(detail::ToQString(Title));
     impl_->pdf->setCreator("VRX");
     impl_->pdf->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
   }
@@ -181,12 +183,12 @@ void TClipboard::Assign(const TGraphic& graphic) {
 }
 
 std::string TClipboard::AsText() const {
-  return Board()->text().toLocal8Bit().toStdString();
+  return detail::FromQString(Board()->text());
 }
 
 void TClipboard::SetAsText(const std::string& text) {
   HaveClipMetafile() = false;
-  Board()->setText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())));
+  Board()->setText(detail::ToQString(text));
 }
 
 bool TClipboard::HasFormat(uint16_t format) const {
