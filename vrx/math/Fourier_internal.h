@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vrx::math::detail {
@@ -46,5 +47,44 @@ bool FftIsaSupported(FftIsa isa);
 FftIsa ActiveFftIsa();
 // Returns false (and changes nothing) when the CPU lacks the instruction set.
 bool SetFftIsa(FftIsa isa);
+
+}  // namespace vrx::math::detail
+
+namespace vrx::math::detail {
+
+// Transforms of any length n >= 1, same signs and scaling as FftPlan: the
+// power-of-two plan where it applies; a mixed-radix (Stockham, self-sorting)
+// transform when every prime factor is at most kMaxDirectRadix; otherwise
+// the chirp-z (Bluestein) convolution through a power-of-two plan.
+constexpr size_t kMaxDirectRadix = 13;
+
+class FftAnyPlan {
+ public:
+  // Throws std::bad_alloc when the tables do not fit in memory.
+  explicit FftAnyPlan(size_t n);
+  ~FftAnyPlan();
+
+  size_t Size() const { return n_; }
+  // In place on n interleaved (re, im) pairs.
+  void Forward(double* d) const;
+  void Inverse(double* d) const;
+
+  // The radices of the mixed-radix path, empty for the other two.
+  const std::vector<size_t>& Radices() const { return radices_; }
+  bool UsesChirp() const { return chirpLen_ != 0; }
+
+ private:
+  void MixedRadix(double* d) const;
+  void Chirp(double* d) const;
+
+  size_t n_;
+  std::unique_ptr<FftPlan> pow2_;  // the whole transform, or the chirp's convolution
+  std::vector<size_t> radices_;
+  std::vector<double> roots_;  // e^{2 pi i k/n}, k = 0..n-1, interleaved
+  // Chirp-z: c_k = e^{+i pi k^2/n} (k < n) and the transformed kernel.
+  size_t chirpLen_ = 0;
+  std::vector<double> chirp_, kernel_;
+  mutable std::vector<double> work_;
+};
 
 }  // namespace vrx::math::detail

@@ -15,8 +15,7 @@ namespace vrx::math {
 namespace {
 
 void Progress() {
-  ++ProcStat;
-  if (MathFeedBackProc) MathFeedBackProc(ProcStat);
+  ReportProgress();
 }
 
 inline void Order(int32_t& lo, int32_t& hi) {
