@@ -385,6 +385,50 @@ TEST(FastFourier, WholeArraysMatchPerValueAccess) {
   }
 }
 
+// Transform(x) reads x in its first pass; it must give exactly what loading
+// and transforming give, at sizes with and without the cache-sized
+// recursion, for other lengths, with a window, and when x is the store.
+TEST(FastFourier, TransformFromArrayEqualsLoadThenTransform) {
+  ForEachIsa([] {
+    for (size_t n : {size_t(1), size_t(4), size_t(8), size_t(64), size_t(1) << 13, size_t(96)}) {
+      SCOPED_TRACE(n);
+      const std::vector<cd> x = RandomSamples(n, 3);
+      TFastFourier a(nullptr), b(nullptr);
+      a.LoadSamples(x);
+      a.Transform();
+      b.SetNumData(2);  // another size first: store and plan are replaced
+      b.Transform(x);
+      ASSERT_EQ(b.SpectrumSize(), int32_t(n));
+      const auto va = a.Samples(), vb = b.Samples();
+      for (size_t k = 0; k < n; ++k) ASSERT_EQ(va[k], vb[k]) << k;
+      EXPECT_EQ(x, RandomSamples(n, 3));  // the input is left alone
+      // Same size again (plan kept), then in place from the store itself.
+      b.Transform(x);
+      const std::vector<cd> once(vb.begin(), vb.end());
+      b.Transform(b.Samples());
+      a.LoadSamples(once);
+      a.Transform();
+      for (size_t k = 0; k < n; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+    }
+  });
+  // A window is applied as by Transform().
+  const std::vector<cd> x = RandomSamples(32, 4);
+  TFastFourier a(nullptr), b(nullptr);
+  a.SetWgtWin(fwBlackman);
+  b.SetWgtWin(fwBlackman);
+  a.LoadSamples(x);
+  a.Transform();
+  b.Transform(x);
+  for (size_t k = 0; k < 32; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+  // Part of the store as input: a shorter transform of those values.
+  b.LoadSamples(x);
+  b.Transform(b.Samples().subspan(8, 16));
+  a.LoadSamples(std::span<const cd>(x).subspan(8, 16));
+  a.Transform();
+  ASSERT_EQ(b.SpectrumSize(), 16);
+  for (size_t k = 0; k < 16; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+}
+
 TEST(FastFourier, WholeArrayErrorsNameTheLengths) {
   TFastFourier f(nullptr);
   f.SetNumData(16);
@@ -401,6 +445,7 @@ TEST(FastFourier, WholeArrayErrorsNameTheLengths) {
   expectError([&] { f.LoadSamples(std::span<const double>()); }, "not 0");
   expectError([&] { f.LoadSamples(std::span<const cd>()); }, "not 0");
   expectError([&] { f.LoadSamples(five, six); }, "5 and 6");
+  expectError([&] { f.Transform(std::span<const cd>()); }, "not 0");
   // Refused input leaves the component as it was.
   EXPECT_EQ(f.SpectrumSize(), 16);
   EXPECT_EQ(f.GetRealVal(2), 3);

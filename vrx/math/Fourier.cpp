@@ -127,8 +127,44 @@ void TFastFourier::LoadSamples(std::span<const double> re, std::span<const doubl
 void TFastFourier::LoadSamples(std::span<const std::complex<double>> x) {
   CheckInputLength(x.size());
   Reshape(static_cast<int32_t>(x.size()));
-  // std::complex<double> is laid out as (re, im), like the store.
-  std::memcpy(data_.get(), static_cast<const void*>(x.data()), x.size_bytes());
+  // std::complex<double> is laid out as (re, im), like the store; x may be
+  // (part of) the store itself.
+  std::memmove(data_.get(), static_cast<const void*>(x.data()), x.size_bytes());
+}
+
+std::span<const std::complex<double>> TFastFourier::Samples() const {
+  return {reinterpret_cast<const std::complex<double>*>(data_.get()), static_cast<size_t>(size_)};
+}
+
+void TFastFourier::Transform(std::span<const std::complex<double>> x) {
+  CheckInputLength(x.size());
+  const auto* src = reinterpret_cast<const double*>(x.data());
+  const int32_t n = static_cast<int32_t>(x.size());
+  const double* store = data_.get();
+  const bool overlaps = src < store + 2 * static_cast<size_t>(size_) && store < src + 2 * x.size();
+  if (window_ != fwRectangle || (overlaps && !(src == store && n == size_))) {
+    LoadSamples(x);
+    Transform();
+    return;
+  }
+  if (n == size_) {
+    EnsurePlan();
+    plan_->Forward(data_.get(), src);
+  } else {
+    // Plan and store for the new length first: a failure changes nothing.
+    std::unique_ptr<detail::FftAnyPlan> plan;
+    try {
+      plan = std::make_unique<detail::FftAnyPlan>(x.size());
+    } catch (const std::bad_alloc&) {
+      throw ELoCompError("not enough memory on heap");
+    }
+    std::unique_ptr<double[], FreeAligned> fresh(AllocateSamples(n, false));
+    plan->Forward(fresh.get(), src);
+    data_ = std::move(fresh);
+    plan_ = std::move(plan);
+    size_ = n;
+  }
+  extremesValid_ = false;
 }
 
 void TFastFourier::CheckOutput(size_t have, size_t need, const char* what) const {

@@ -85,6 +85,9 @@ class TFastFourier : public TComponent {
   // an array is shorter than N.
   void ReadSamples(std::span<double> re, std::span<double> im) const;
   void ReadSamples(std::span<std::complex<double>> x) const;
+  // The N samples in place, as (re, im) pairs: no copy. Valid until N
+  // changes (SetNumData, LoadSamples or Transform with another length).
+  std::span<const std::complex<double>> Samples() const;
   // Lines 0..N/2 of PowerSpec and Magnitude into the first N/2 + 1 places;
   // ELoCompError when out is shorter.
   void ReadPowerSpec(std::span<double> out) const;
@@ -92,6 +95,9 @@ class TFastFourier : public TComponent {
 
   // Applies the weighting window to the samples, then the forward transform.
   void Transform();
+  // LoadSamples(x), then Transform(), in one pass less: with fwRectangle the
+  // transform reads x directly. Errors as for LoadSamples.
+  void Transform(std::span<const std::complex<double>> x);
   // Backward transform with division by N; no window.
   void InverseTransform();
 

@@ -100,7 +100,12 @@ FftAnyPlan::FftAnyPlan(size_t n) : n_(n) {
 
 FftAnyPlan::~FftAnyPlan() = default;
 
-void FftAnyPlan::Forward(double* d) const {
+void FftAnyPlan::Forward(double* d, const double* src) const {
+  if (pow2_ && chirpLen_ == 0) {
+    pow2_->Forward(d, src);
+    return;
+  }
+  if (src != nullptr && src != d) std::memcpy(d, src, 2 * n_ * sizeof(double));
   if (!radices_.empty()) {
     MixedRadix(d);
   } else if (chirpLen_ != 0) {

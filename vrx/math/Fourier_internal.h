@@ -23,8 +23,9 @@ class FftPlan {
   int Log2N() const { return log2n_; }
   size_t Size() const { return size_t(1) << log2n_; }
 
-  // X[k] = sum x[n] e^{+2 pi i kn/N}, unscaled.
-  void Forward(double* d) const;
+  // X[k] = sum x[n] e^{+2 pi i kn/N}, unscaled, in place; or, with src, of
+  // the values at src (read once, left alone) into d.
+  void Forward(double* d, const double* src = nullptr) const;
   // x[n] = (1/N) sum X[k] e^{-2 pi i kn/N}.
   void Inverse(double* d) const;
 
@@ -65,8 +66,9 @@ class FftAnyPlan {
   ~FftAnyPlan();
 
   size_t Size() const { return n_; }
-  // In place on n interleaved (re, im) pairs.
-  void Forward(double* d) const;
+  // In place on n interleaved (re, im) pairs; with src, of the values at src
+  // into d.
+  void Forward(double* d, const double* src = nullptr) const;
   void Inverse(double* d) const;
 
   // The radices of the mixed-radix path, empty for the other two.
