@@ -222,7 +222,7 @@ TEST(TMatrix, InvertSmallCasesAndFailures) {
 }
 
 TEST(TMatrix, InvertTimesOriginalIsIdentity) {
-  for (int32_t n : {3, 47, 49, 130, 200}) {
+  for (int32_t n : {3, 47, 49, 130, 200, 261, 601}) {  // all three panel widths
     auto a = RandomMatrix(n, n, 10 + n, n % 2 ? 0.0 : 3.0);
     TMatrix inv(1, 1);
     inv.Clone(a.get());
