@@ -49,8 +49,9 @@ bool CalcCovar(const TMatrix* data, TMatrix* cov, int32_t loVar, int32_t hiVar, 
 // Eigenvalues and eigenvectors of the symmetric n x n matrix m (n <= 1000).
 // Up to n = 32 by the cyclic Jacobi method, at most 100 sweeps; larger
 // matrices by Householder reduction to tridiagonal form and implicit QL
-// iterations (same results to rounding, about 9 n^3 operations instead of
-// 30 to 60 n^3), falling back to the Jacobi sweeps should QL not converge.
+// iterations (the same eigenvalues and eigenvectors to rounding, possibly in
+// another order and with other signs; about 9 n^3 operations instead of 30
+// to 60 n^3), falling back to the Jacobi sweeps should QL not converge.
 // Only the upper triangle (row < column) is read, and it is overwritten with
 // what the method leaves there (0 once converged). The result goes to the
 // eigen result store (below); false for an absent or non-square matrix,
