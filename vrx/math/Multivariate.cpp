@@ -311,6 +311,12 @@ bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
   double* vt = out.vectors.data();
   for (size_t i = 0; i < N; ++i) vt[i * N + i] = 1;
   // QL: e[i] now couples i and i + 1.
+  struct Rotation {
+    size_t i;
+    double c, s;
+  };
+  std::vector<Rotation> rot;
+  rot.reserve(N);
   for (size_t i = 1; i < N; ++i) e[i - 1] = e[i];
   e[N - 1] = 0;
   for (size_t l = 0; l < N; ++l) {
@@ -329,6 +335,7 @@ bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
       g = d[m] - d[l] + e[l] / (g + (g >= 0 ? std::fabs(r) : -std::fabs(r)));
       double s = 1, c = 1, p = 0;
       bool early = false;
+      rot.clear();
       for (size_t i = m; i-- > l;) {
         const double f = s * e[i];
         const double b = c * e[i];
@@ -347,8 +354,16 @@ bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
         p = s * r;
         d[i + 1] = g + p;
         g = c * r - b;
-        // Rows i + 1 and i of vt: x := x c + y s, y := y c - x s.
-        PlaneRot(vt + (i + 1) * N, vt + i * N, N, c, s);
+        rot.push_back({i, c, s});
+      }
+      // Rows i + 1 and i of vt: x := x c + y s, y := y c - x s, for the
+      // step's rotations in order, a band of columns at a time, so the rows
+      // stay in cache across the whole step.
+      constexpr size_t kBand = 128;
+      for (size_t c0 = 0; c0 < N; c0 += kBand) {
+        const size_t len = std::min(kBand, N - c0);
+        for (const Rotation& t : rot)
+          PlaneRot(vt + (t.i + 1) * N + c0, vt + t.i * N + c0, len, t.c, t.s);
       }
       if (early) continue;
       d[l] -= p;
@@ -406,7 +421,11 @@ bool EigenOf(TMatrix* m, EigenResult& out) {
     } catch (const std::bad_alloc&) {
       return false;
     }
-    ok = TridiagonalQL(work, n, out);
+    try {
+      ok = TridiagonalQL(work, n, out);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     if (ok) std::fill(a.begin(), a.end(), 0.0);
   }
   if (!ok) ok = Jacobi(a, n, out);
