@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Faults.h"
 #include "vrx/host/Graphics.h"
 
 namespace vrx {
@@ -202,6 +203,55 @@ TEST_F(TempDir, BmpAndPngRoundTrip) {
   TBitmap none;
   EXPECT_THROW(none.LoadFromFile((dir / "missing.png").string()), EInOutError);
   EXPECT_FALSE(none.LoadFromBytes({1, 2, 3}));
+}
+
+// Names that are not UTF-8 are bytes like any other; a failed write is an
+// error and keeps the old picture.
+TEST_F(TempDir, PicturesKeepTheirNameBytesAndFailedSavesKeepTheOldFile) {
+  TBitmap bmp(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) bmp.Canvas().SetPixels(x, y, RGB(x & 255, y, (x * y) & 255));
+  for (const std::string name : {"bad\xff\xfe.png", "caf\xc3\xa9.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string file = (dir / name).string();
+    bmp.SaveToFile(file);
+    ASSERT_TRUE(std::filesystem::exists(dir / name));
+    TBitmap back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.Width(), 300);
+    EXPECT_EQ(back.Canvas().Pixels(299, 199), bmp.Canvas().Pixels(299, 199));
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u);  // no name with replacement characters beside them
+
+  const std::string file = (dir / "bad\xff\xfe.png").string();
+  const std::string old = vrx::testing::FileBytes(file);
+  TMetafile mf;
+  mf.SetWidth(300);
+  mf.SetHeight(200);
+  {
+    TMetafileCanvas c(mf);
+    for (int i = 0; i < 400; ++i) c.Rectangle(i % 290, i % 190, i % 290 + 9, i % 190 + 9);
+  }
+  const std::string svg = (dir / "new.svg").string();
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              bmp.SaveToFile(file);
+                                              return true;
+                                            }),
+            2);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              mf.SaveToFile(svg);
+                                              return true;
+                                            }),
+            2);
+  EXPECT_EQ(vrx::testing::FileBytes(file), old);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.svg"));
+  EXPECT_THROW(bmp.SaveToFile("/dev/full"), EInOutError);
+  TBitmap none;
+  EXPECT_THROW(none.LoadFromFile(dir.string()), EInOutError);
 }
 
 TEST(Metafile, RecordsAndReplaysOntoRasterScaled) {

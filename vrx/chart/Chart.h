@@ -398,15 +398,20 @@ class TRIdidi : public vrx::TGraphicControl {
   TRIdidi* DataUser(int32_t i) const;
 
   // ---- files and export -----------------------------------------------------
-  // The list as 80-byte records from the head, without the sentinel. A file
-  // that cannot be written or read is passed over silently.
-  void SaveLinkedList(const std::string& FileName);
+  // The list as 80-byte records from the head, without the sentinel. True
+  // when the file holds the whole list; false when it could not be written
+  // (no such directory, a full disk), and then an existing file is left as
+  // it was (vrx/host/SafeFile.h).
+  bool SaveLinkedList(const std::string& FileName);
   // Reads records behind the list (or into a new one unless Append); a
   // trailing piece shorter than a record and records of no storable kind
-  // are skipped. Repaints.
-  void LoadLinkedList(const std::string& FileName, bool Append);
+  // are skipped. Repaints. True when the file was read to its end in whole
+  // records; false when it could not be opened or read, or ends in a piece
+  // of a record (a cut-off file): the records read before stay.
+  bool LoadLinkedList(const std::string& FileName, bool Append);
   // A readable dump of every record, sentinel included, for diagnosis.
-  void SaveLinkedListASC(const std::string& FileName);
+  // True when written; false as for SaveLinkedList.
+  bool SaveLinkedListASC(const std::string& FileName);
   // Renderings of the whole chart without crosshairs. With BlackWhite the
   // background is white, scales, texts and items black for the call.
   void CopyToBitmap(TBitmap* Bmp, bool BlackWhite);

@@ -372,6 +372,14 @@ bool TStringArray::RowEmpty(int32_t r) const {
   return true;
 }
 
+bool TStringArray::RowHasText(int32_t r) const {
+  if (r < 1 || r > nrRows_) return false;
+  const uint32_t* h = &cells_[CellIndex(0, order_[r])];
+  for (int32_t c = 0; c <= nrCols_; ++c)
+    if (h[c] != 0 && !CellText(h[c]).empty()) return true;
+  return false;
+}
+
 bool TStringArray::ColumnEmpty(int32_t c) const {
   if (c < 0 || c > nrCols_) return true;
   for (int32_t p = 1; p <= nrRows_; ++p)

@@ -250,9 +250,12 @@ struct TReportListView::LoadedList {
 void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const std::string& ID) {
   bool escape = NeedsEscapeInId(ID);
   for (int32_t c = 1; c <= nrCols_ && !escape; ++c) escape = NeedsEscapeInText(colNames_[c]);
+  // Rows without any text are passed over unread: a list may be large and
+  // mostly empty.
   for (int32_t r = 1; r <= nrRows_ && !escape; ++r)
-    for (int32_t c = 0; c <= nrCols_ && !escape; ++c)
-      escape = NeedsEscapeInText(array_->GetString(c, r));
+    if (array_->RowHasText(r))
+      for (int32_t c = 0; c <= nrCols_ && !escape; ++c)
+        escape = NeedsEscapeInText(array_->GetString(c, r));
 
   // Lines are gathered into blocks, so the file sees few large writes.
   std::string line, block;
@@ -294,6 +297,7 @@ void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const st
     emit();
   }
   for (int32_t r = 1; r <= nrRows_; ++r) {
+    if (!array_->RowHasText(r)) continue;
     for (int32_t c = 0; c <= nrCols_; ++c) {
       const std::string s = array_->GetString(c, r);
       const bool checkedCol = GetCheckedCol(c);

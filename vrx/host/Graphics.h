@@ -280,7 +280,9 @@ class TBitmap : public TGraphic {
   void Assign(const TPersistent& Source) override;
 
   // Files: the format follows the extension (.bmp, .png, .jpg); throws
-  // EInOutError when the file cannot be written or read.
+  // EInOutError when the file cannot be written or read. A save replaces
+  // the file whole (vrx/host/SafeFile.h): after a failed one the old file
+  // is as it was. File names are bytes and are used as they are.
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
   // BMP bytes in memory (the clipboard and stream formats).

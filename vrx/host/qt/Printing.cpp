@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -6,9 +7,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <utility>
 
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Printers.h"
+#include "vrx/host/SafeFile.h"
 #include "vrx/host/qt/CanvasDevice.h"
 #include "vrx/host/qt/Text_internal.h"
 
@@ -17,6 +20,12 @@ namespace vrx {
 // ---- printer ----------------------------------------------------------------
 
 struct TPrinter::Impl {
+  // A PDF is made in memory and saved safely under the file name's own
+  // bytes at EndDoc: the file is replaced whole or, on failure or Abort, not
+  // at all, and Qt never sees (or re-encodes) the name.
+  QByteArray pdfBytes;
+  std::unique_ptr<QBuffer> pdfBuffer;
+  std::unique_ptr<TSafeFile> pdfFile;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> printer;
   std::shared_ptr<detail::DocumentDevice> device;
@@ -96,7 +105,14 @@ void TPrinter::BeginDoc() {
     impl_->printer->setPageOrientation(orient);
     impl_->printer->setFullPage(true);
   } else {
-    impl_->pdf = std::make_unique<QPdfWriter>(QString::fromLocal8Bit(FileName.c_str()));
+    auto file = std::make_unique<TSafeFile>();
+    if (!file->Open(FileName))
+      throw EInOutError("Cannot start printing to " + file->ErrorText(), 5);
+    impl_->pdfFile = std::move(file);
+    impl_->pdfBytes.clear();
+    impl_->pdfBuffer = std::make_unique<QBuffer>(&impl_->pdfBytes);
+    impl_->pdfBuffer->open(QIODevice::WriteOnly);
+    impl_->pdf = std::make_unique<QPdfWriter>(impl_->pdfBuffer.get());
     impl_->pdf->setResolution(Resolution);
     impl_->pdf->setTitle(detail::ToQString(Title));
     impl_->pdf->setCreator("VRX");
@@ -108,6 +124,8 @@ void TPrinter::BeginDoc() {
   if (!impl_->device->Painter().isActive()) {
     impl_->device.reset();
     impl_->pdf.reset();
+    impl_->pdfBuffer.reset();
+    impl_->pdfFile.reset();
     impl_->printer.reset();
     throw EInOutError("Cannot start printing to " + (PrinterName.empty() ? FileName : PrinterName),
                       5);
@@ -132,9 +150,15 @@ void TPrinter::EndDoc() {
   impl_->device->Finish();
   canvas_.SetDevice(nullptr);
   impl_->device.reset();
-  impl_->pdf.reset();
+  impl_->pdf.reset();  // writes the document's end into the buffer
   impl_->printer.reset();
   printing_ = false;
+  impl_->pdfBuffer.reset();
+  const std::unique_ptr<TSafeFile> file = std::move(impl_->pdfFile);
+  const QByteArray bytes = std::exchange(impl_->pdfBytes, QByteArray());
+  if (file && !aborted_ &&
+      (!file->Write(bytes.constData(), size_t(bytes.size())) || !file->Commit()))
+    throw EInOutError("Cannot write " + file->ErrorText(), 101);
 }
 
 void TPrinter::Abort() {
