@@ -152,6 +152,9 @@ struct TPaintState {
   bool Clipping = false;
   TRect ClipRect;  // device coordinates
   TCanvasMap Map;
+  // Smooth edges for lines, curves, polygons and text; copy-mode pens only,
+  // since the combining pen modes (xor rubber bands) must stay exact.
+  bool Antialias = false;
 };
 
 // Pixel conventions: integer pixels, origin top-left, y down. Rectangle and
@@ -227,7 +230,8 @@ class TCanvas : public TPersistent {
   int32_t DeviceHeight() const;
   int32_t DevicePixelsPerInch() const;
 
-  // Antialiasing of shapes and text; off by default so pixels are exact.
+  // Antialiasing of lines, curves, polygons and text; off by default so
+  // pixels are exact. Rectangles, fills and the combining pen modes stay exact.
   bool Antialias() const { return antialias_; }
   void SetAntialias(bool v) { antialias_ = v; }
 
