@@ -255,6 +255,22 @@ class TCanvas : public TPersistent {
   std::shared_ptr<detail::CanvasDevice> device_;
 };
 
+// Sets a canvas's antialiasing for a scope and puts the old setting back,
+// for controls that draw smoothed on canvases they are handed.
+class TAntialiasScope {
+ public:
+  TAntialiasScope(TCanvas& canvas, bool on) : canvas_(canvas), old_(canvas.Antialias()) {
+    canvas.SetAntialias(on);
+  }
+  ~TAntialiasScope() { canvas_.SetAntialias(old_); }
+  TAntialiasScope(const TAntialiasScope&) = delete;
+  TAntialiasScope& operator=(const TAntialiasScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  bool old_;
+};
+
 // A picture that can be drawn on a canvas.
 class TGraphic : public TPersistent {
  public:
