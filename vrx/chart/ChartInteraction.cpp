@@ -744,7 +744,7 @@ bool TRIdidi::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePo
   const std::array<long double, 4> before{rangeLoX_, rangeLoY_, rangeHiX_, rangeHiY_};
   ForceRange(loX, loY, hiX, hiY, true, true);
   if (before != std::array<long double, 4>{rangeLoX_, rangeLoY_, rangeHiX_, rangeHiY_}) {
-    Paint();
+    Repaint();
     DoZoomPanEvent();
   }
   return true;
