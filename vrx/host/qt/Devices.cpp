@@ -510,26 +510,16 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
   if (!thin) return PainterDevice::Polyline(st, pts);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty()) return;
+  // Smoothed, a line made only of horizontal and vertical pieces has no
+  // edges to smooth and keeps its exact pixels (grids, ticks, frames); any
+  // other goes to the painter whole, in one call however long it is.
+  if (!Exact(st)) {
+    for (size_t i = 1; i < pts.size(); ++i)
+      if (pts[i - 1].X != pts[i].X && pts[i - 1].Y != pts[i].Y)
+        return PainterDevice::Polyline(st, pts);
+  }
   int patternPos = 0;
-  if (Exact(st)) {
-    for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
-    return;
-  }
-  // Smooth: horizontal and vertical pieces have no edges to smooth and keep
-  // their exact pixels (grids, ticks, frames); runs of slanted pieces go to
-  // the painter as one polyline each.
-  auto straight = [&](size_t i) { return pts[i - 1].X == pts[i].X || pts[i - 1].Y == pts[i].Y; };
-  for (size_t i = 1; i < pts.size();) {
-    if (straight(i)) {
-      Line(pts[i - 1], pts[i], st, clip, patternPos);
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < pts.size() && !straight(j)) ++j;
-    PainterDevice::Polyline(st, std::vector<TPoint>(pts.begin() + (i - 1), pts.begin() + j));
-    i = j;
-  }
+  for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
 }
 
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
