@@ -332,6 +332,7 @@ void TMeter::Paint() {
 void TMeter::DrawTo(TCanvas& c) {
   const int32_t W = Width(), H = Height();
   if (W <= 0 || H <= 0) return;
+  TAntialiasScope smooth(c, antialiased_);
 
   Dial d;
   d.Sweep = SweepOf(layout_);

@@ -134,6 +134,13 @@ void TRot3D::SetMagnification(double v) {
   Repaint();
 }
 
+void TRot3D::SetAntialiased(bool v) {
+  if (v == antialiased_) return;
+  antialiased_ = v;
+  bmp_->Canvas().SetAntialias(v);
+  Repaint();
+}
+
 void TRot3D::SetBoundBoxStyle(TBoundingBox v) {
   Store(boundBoxStyle_, v);
 }

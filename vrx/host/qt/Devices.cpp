@@ -125,7 +125,15 @@ static QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// Whether a primitive is drawn with smooth edges: asked for by the canvas or
+// the whole device, and never for the combining pen modes on raster images,
+// whose blended edge pixels could not be undone by drawing again.
+static bool Smooth(const TPaintState& st, bool raster, bool antialias) {
+  return (antialias || st.Antialias) && (!raster || st.Pen.Mode == pmCopy);
+}
+
 void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antialias) {
+  antialias = Smooth(st, raster, antialias);
   p.setRenderHint(QPainter::Antialiasing, antialias);
   p.setRenderHint(QPainter::TextAntialiasing, antialias);
   p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
@@ -153,6 +161,14 @@ void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antia
 
 static bool PenVisible(const TPaintState& st) {
   return st.Pen.Style != psClear && st.Pen.Mode != pmNop;
+}
+
+// A smooth pen on integer coordinates would straddle two pixel rows; half a
+// device pixel puts its centre on the pixels the exact code sets, so that
+// straight lines stay sharp and every outline keeps its place.
+static void CentrePenOnPixels(QPainter& p, bool raster) {
+  if (raster && p.testRenderHint(QPainter::Antialiasing))
+    p.setTransform(p.transform() * QTransform::fromTranslate(0.5, 0.5));
 }
 
 // ---- generic device ---------------------------------------------------------
@@ -218,6 +234,7 @@ void PainterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& p
     QPolygon poly;
     poly.reserve(static_cast<int>(pts.size()));
     for (TPoint pt : pts) poly << QPoint(pt.X, pt.Y);
+    CentrePenOnPixels(p, IsRaster());
     p.drawPolyline(poly);
   });
 }
@@ -231,6 +248,7 @@ void PainterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   WithPainter(st, [&](QPainter& p) {
     const bool pen = PenVisible(st);
     if (!pen) p.setPen(Qt::NoPen);
+    if (pen) CentrePenOnPixels(p, IsRaster());
     if (st.Brush.Style == bsClear) p.setBrush(Qt::NoBrush);
     // With an outline the shape covers R minus its right and bottom edge.
     QRect r = pen ? QRect(s.R.Left, s.R.Top, s.R.Width() - 1, s.R.Height() - 1) : ToQRect(s.R);
@@ -283,7 +301,7 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
   WithPainter(st, [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont f = ToQFont(st.Font);
-    if (antialias) f.setStyleStrategy(QFont::PreferDefault);
+    if (antialias || st.Antialias) f.setStyleStrategy(QFont::PreferDefault);
     p.setFont(f);
     QFontMetrics fm(f);
     QString s = ToQString(text);
@@ -344,7 +362,7 @@ void RasterDevice::WithPainter(const TPaintState& st, const std::function<void(Q
 }
 
 bool RasterDevice::Exact(const TPaintState& st) const {
-  return st.Map.IsIdentity() && !antialias && st.Pen.Width <= 1;
+  return st.Map.IsIdentity() && st.Pen.Width <= 1 && !Smooth(st, true, antialias);
 }
 
 TRect RasterDevice::DeviceClip(const TPaintState& st) const {
@@ -488,9 +506,18 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
 
 void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
   if (!PenVisible(st) || pts.size() < 2 || data_.image.isNull()) return;
-  if (!Exact(st)) return PainterDevice::Polyline(st, pts);
+  const bool thin = st.Map.IsIdentity() && st.Pen.Width <= 1;
+  if (!thin) return PainterDevice::Polyline(st, pts);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty()) return;
+  // Smoothed, a line made only of horizontal and vertical pieces has no
+  // edges to smooth and keeps its exact pixels (grids, ticks, frames); any
+  // other goes to the painter whole, in one call however long it is.
+  if (!Exact(st)) {
+    for (size_t i = 1; i < pts.size(); ++i)
+      if (pts[i - 1].X != pts[i].X && pts[i - 1].Y != pts[i].Y)
+        return PainterDevice::Polyline(st, pts);
+  }
   int patternPos = 0;
   for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
 }
@@ -498,7 +525,9 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   if (data_.image.isNull()) return;
   bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
-  if (s.Kind != ShapeKind::Rectangle || !Exact(st) || !simpleBrush)
+  // Axis-parallel boxes have no edges to smooth: they stay exact.
+  const bool exactBox = st.Map.IsIdentity() && st.Pen.Width <= 1;
+  if (s.Kind != ShapeKind::Rectangle || !exactBox || !simpleBrush)
     return PainterDevice::Shape(st, s);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty() || s.R.IsEmpty()) return;
