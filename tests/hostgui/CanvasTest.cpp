@@ -95,6 +95,71 @@ TEST(Canvas, XorDrawnTwiceRestores) {
       ASSERT_EQ(s.c.Pixels(x, y), before.Canvas().Pixels(x, y)) << x << "," << y;
 }
 
+// Pixels that are neither of the two colours drawn with.
+static int Intermediate(Sheet& s, TColor a, TColor b) {
+  return s.bmp.Width() * s.bmp.Height() - s.Count(a) - s.Count(b);
+}
+
+TEST(Canvas, AntialiasSmoothsSlantedEdgesOnly) {
+  for (bool aa : {false, true}) {
+    SCOPED_TRACE(aa);
+    Sheet diag;
+    diag.c.SetAntialias(aa);
+    diag.c.MoveTo(1, 2);
+    diag.c.LineTo(18, 11);
+    EXPECT_EQ(Intermediate(diag, clBlack, clWhite) > 0, aa);
+
+    Sheet curve;
+    curve.c.SetAntialias(aa);
+    curve.c.Ellipse(2, 2, 18, 16);
+    curve.c.Polygon({{1, 18}, {10, 1}, {18, 18}});
+    EXPECT_EQ(Intermediate(curve, clBlack, clWhite) > 0, aa);
+
+    Sheet text;
+    text.c.SetAntialias(aa);
+    text.c.Font().SetHeight(-14);
+    text.c.TextOut(1, 1, "&Os");
+    EXPECT_GT(text.Count(clBlack), 0);
+    EXPECT_EQ(Intermediate(text, clBlack, clWhite) > 0, aa);
+
+    // Straight lines and boxes keep their exact pixels, so grids, frames and
+    // ticks do not blur or move.
+    Sheet straight;
+    straight.c.SetAntialias(aa);
+    straight.c.MoveTo(2, 5);
+    straight.c.LineTo(17, 5);
+    straight.c.MoveTo(9, 7);
+    straight.c.LineTo(9, 19);
+    straight.c.Rectangle(11, 8, 18, 15);
+    EXPECT_EQ(Intermediate(straight, clBlack, clWhite), 0);
+    EXPECT_EQ(straight.Count(clBlack), 15 + 12 + 24);
+    EXPECT_EQ(straight.c.Pixels(2, 5), clBlack);
+    EXPECT_EQ(straight.c.Pixels(16, 5), clBlack);
+    EXPECT_EQ(straight.c.Pixels(9, 18), clBlack);
+  }
+}
+
+TEST(Canvas, AntialiasLeavesXorExact) {
+  Sheet s;
+  s.c.Brush().SetColor(clYellow);
+  s.c.Ellipse(0, 0, 20, 20);
+  TBitmap before(20, 20);
+  before.Canvas().Draw(0, 0, s.bmp);
+  s.c.SetAntialias(true);
+  s.c.Pen().SetMode(pmXor);
+  s.c.Pen().SetColor(clWhite);
+  s.c.Brush().SetStyle(bsClear);
+  for (int round = 0; round < 2; ++round) {
+    s.c.MoveTo(0, 19);
+    s.c.LineTo(19, 3);
+    s.c.Ellipse(5, 5, 14, 12);
+    s.c.Polygon({{2, 2}, {17, 6}, {8, 17}});
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(s.c.Pixels(x, y), before.Canvas().Pixels(x, y)) << x << "," << y;
+}
+
 TEST(Canvas, PenStylesLeaveGapsAndClearDrawsNothing) {
   for (TPenStyle style : {psDash, psDot, psDashDot, psDashDotDot}) {
     TBitmap bmp(200, 3);

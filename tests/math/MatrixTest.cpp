@@ -143,11 +143,25 @@ TEST(TMatrix, MultiplyChecksSizesAndMatchesDefinition) {
     const auto ref = NaiveProduct(*x, *y);
     const auto got = Store(z);
     for (size_t i = 0; i < ref.size(); ++i) ASSERT_NEAR(got[i], ref[i], 1e-12 * k) << m << "x" << k;
+    // Without a handler the product goes straight into c: old contents must
+    // not leak into it, also on a second call.
+    TMatrix direct(n, m);
+    direct.Fill(1e6);
+    for (int rep = 0; rep < 2; ++rep) {
+      ASSERT_TRUE(x->Multiply(y.get(), &direct));
+      ASSERT_EQ(Store(direct), got) << m << "x" << k;
+    }
   }
   // The product may be written over a factor.
   auto sq = Make({{1, 2}, {3, 4}}), id = Make({{0, 1}, {1, 0}});
   ASSERT_TRUE(sq->Multiply(id.get(), sq.get()));
   EXPECT_EQ(Store(*sq), (std::vector<double>{2, 1, 4, 3}));
+  // ... or over the second factor, at a size that takes the packed kernel.
+  auto big = RandomMatrix(40, 40, 5), other = RandomMatrix(40, 40, 6);
+  TMatrix expect(40, 40);
+  ASSERT_TRUE(big->Multiply(other.get(), &expect));
+  ASSERT_TRUE(big->Multiply(other.get(), other.get()));
+  EXPECT_EQ(Store(*other), Store(expect));
 }
 
 TEST(TMatrix, DeterminantAndLU) {
@@ -208,7 +222,7 @@ TEST(TMatrix, InvertSmallCasesAndFailures) {
 }
 
 TEST(TMatrix, InvertTimesOriginalIsIdentity) {
-  for (int32_t n : {3, 47, 49, 130, 200}) {
+  for (int32_t n : {3, 47, 49, 130, 200, 261, 601}) {  // all three panel widths
     auto a = RandomMatrix(n, n, 10 + n, n % 2 ? 0.0 : 3.0);
     TMatrix inv(1, 1);
     inv.Clone(a.get());

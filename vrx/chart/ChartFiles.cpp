@@ -244,14 +244,19 @@ void TRIdidi::CopyToBitmap(TBitmap* Bmp, bool BlackWhite) {
   if (!Bmp) return;
   BlackWhiteColours colours(*this, BlackWhite);
   Bmp->SetSize(Width(), Height());
+  // The copy looks like the chart on screen, smoothed or not.
+  const bool smooth = Bmp->Canvas().Antialias();
+  Bmp->Canvas().SetAntialias(antialiased_);
   ConstructChartBmp(Bmp->Canvas());
   // The items go on a bitmap of their own, so the data bitmap on screen
   // (which new items are added to) stays as it is.
   SizeDataBitmap();
   TBitmap data(dataBmp_->Width(), dataBmp_->Height());
+  data.Canvas().SetAntialias(antialiased_);
   InitGraf(data.Canvas(), 0, 0);
   ConstructDataBmp(data.Canvas(), 0, 0, BlackWhite, list_->head);
   Bmp->Canvas().Draw(lRim_, tRim_, data);
+  Bmp->Canvas().SetAntialias(smooth);
 }
 
 void TRIdidi::CopyToBMP(const std::string& FileName, bool BlackWhite) {

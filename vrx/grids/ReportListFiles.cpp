@@ -16,6 +16,7 @@
 #include <new>
 
 #include "vrx/grids/ReportListView.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::grids {
 
@@ -438,7 +439,7 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
         list.rows = std::max(ParseInt(content), 0);
       } else if (kind == Element::ColName) {
         if (IntAttribute(attrs, "ix=\"", ix) && ix >= 1) {
-          content.resize(std::min<size_t>(content.size(), kMaxNameLength));
+          content.resize(Utf8CutLength(content, kMaxNameLength));
           list.names.emplace_back(ix, content);
         }
       } else if (kind == Element::CheckedColumn) {
@@ -446,7 +447,7 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
       } else if (kind == Element::Cell) {
         if (IntAttribute(attrs, "ix=\"", ix) && IntAttribute(attrs, "iy=\"", iy) && ix >= 0 &&
             iy >= 1) {
-          content.resize(std::min<size_t>(content.size(), kMaxTextLength));
+          content.resize(Utf8CutLength(content, kMaxTextLength));
           list.cells.push_back(
               {ix, iy, FindNoCase(attrs, "checked=\"\"") != std::string::npos, content});
         }

@@ -157,16 +157,27 @@ bool TMatrix::Subtract(const TMatrix* m) {
 bool TMatrix::Multiply(const TMatrix* b, TMatrix* c) {
   if (b == nullptr || c == nullptr || nc_ != b->nr_ || c->nc_ != b->nc_ || c->nr_ != nr_)
     return false;
-  // Into a separate block first: c may be this matrix or b.
-  std::vector<double> product(static_cast<size_t>(int64_t{nr_} * b->nc_), 0.0);
-  detail::Gemm(nr_, b->nc_, nc_, data_.data(), nc_, b->data_.data(), b->nc_, product.data(), b->nc_,
-               1);
-  if (c->OnChange) {
-    for (int32_t r = 1; r <= c->nr_; ++r)
-      for (int32_t col = 1; col <= c->nc_; ++col)
-        c->SetVal(col, r, product[static_cast<size_t>(int64_t{r - 1} * c->nc_ + col - 1)]);
+  const int64_t m = nr_, n = b->nc_;
+  if (c != this && c != b && !c->OnChange) {
+    // Straight into c's store: nothing is allocated or cleared per call.
+    detail::Gemm(m, n, nc_, data_.data(), nc_, b->data_.data(), n, c->data_.data(), n, 1, false);
   } else {
-    c->data_.swap(product);
+    // c is an operand, or wants each element set: through a block kept per
+    // thread, which grows to the largest product seen and is reused.
+    thread_local std::vector<double> product;
+    try {
+      if (product.size() < static_cast<size_t>(m * n)) product.resize(static_cast<size_t>(m * n));
+    } catch (const std::exception&) {
+      return false;
+    }
+    detail::Gemm(m, n, nc_, data_.data(), nc_, b->data_.data(), n, product.data(), n, 1, false);
+    if (c->OnChange) {
+      for (int32_t r = 1; r <= c->nr_; ++r)
+        for (int32_t col = 1; col <= c->nc_; ++col)
+          c->SetVal(col, r, product[static_cast<size_t>(int64_t{r - 1} * c->nc_ + col - 1)]);
+    } else {
+      std::copy(product.begin(), product.begin() + m * n, c->data_.begin());
+    }
   }
   Changed();
   return true;

@@ -11,6 +11,7 @@
 #include "vrx/host/Menus.h"
 #include "vrx/host/qt/CanvasDevice.h"
 #include "vrx/host/qt/FileNames_internal.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
@@ -33,7 +34,7 @@ int32_t FirstButtonResult(TMsgDlgButtons b) {
 }
 
 QString Q(const std::string& s) {
-  return QString::fromLocal8Bit(s.c_str());
+  return detail::ToQString(s);
 }
 
 TDialogAnswer AskQt(const TDialogRequest& r) {

@@ -119,6 +119,7 @@ TPaintState TCanvas::State() const {
   st.Brush = brush_.Data();
   st.Font = font_.Data();
   st.Map = map_;
+  st.Antialias = antialias_;
   st.Clipping = clipping_;
   if (clipping_) {
     TPoint a = ToDevice({clip_.Left, clip_.Top}), b = ToDevice({clip_.Right, clip_.Bottom});

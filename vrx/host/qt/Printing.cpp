@@ -13,6 +13,7 @@
 #include "vrx/host/Printers.h"
 #include "vrx/host/SafeFile.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
@@ -46,7 +47,8 @@ TPrinter& Printer() {
 std::vector<std::string> TPrinter::Printers() const {
   detail::EnsureQtApplication();
   std::vector<std::string> names;
-  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
+  for (const QString& n : QPrinterInfo::availablePrinterNames())
+    names.push_back(detail::FromQString(n));
   return names;
 }
 
@@ -98,8 +100,8 @@ void TPrinter::BeginDoc() {
   QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
   if (!PrinterName.empty()) {
     impl_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    impl_->printer->setPrinterName(QString::fromStdString(PrinterName));
-    impl_->printer->setDocName(QString::fromStdString(Title));
+    impl_->printer->setPrinterName(detail::ToQString(PrinterName));
+    impl_->printer->setDocName(detail::ToQString(Title));
     impl_->printer->setPageOrientation(orient);
     impl_->printer->setFullPage(true);
   } else {
@@ -112,7 +114,7 @@ void TPrinter::BeginDoc() {
     impl_->pdfBuffer->open(QIODevice::WriteOnly);
     impl_->pdf = std::make_unique<QPdfWriter>(impl_->pdfBuffer.get());
     impl_->pdf->setResolution(Resolution);
-    impl_->pdf->setTitle(QString::fromStdString(Title));
+    impl_->pdf->setTitle(detail::ToQString(Title));
     impl_->pdf->setCreator("VRX");
     impl_->pdf->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
   }
@@ -205,12 +207,12 @@ void TClipboard::Assign(const TGraphic& graphic) {
 }
 
 std::string TClipboard::AsText() const {
-  return Board()->text().toLocal8Bit().toStdString();
+  return detail::FromQString(Board()->text());
 }
 
 void TClipboard::SetAsText(const std::string& text) {
   HaveClipMetafile() = false;
-  Board()->setText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())));
+  Board()->setText(detail::ToQString(text));
 }
 
 bool TClipboard::HasFormat(uint16_t format) const {
