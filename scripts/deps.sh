@@ -7,7 +7,8 @@ VRX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libxml2-utils poppler-utils openbabel
+  libxml2-utils poppler-utils openbabel binutils
+  doxygen graphviz
 )
 
 vrx_install_deps() {

@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
 #include "vrx/host/StringList.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -314,3 +317,5 @@ class TCheckBox : public TWinControl {
 };
 
 }  // namespace vrx
+
+VRX_API_END

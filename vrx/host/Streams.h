@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -139,3 +142,5 @@ class TFileStream : public TStream {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -126,3 +129,5 @@ class TFastFourier : public TComponent {
 void RegisterFourier();
 
 }  // namespace vrx::math
+
+VRX_API_END

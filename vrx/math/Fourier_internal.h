@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "vrx/Export.h"
+
+// Exported from the shared library for the tests and benchmarks only;
+// not installed, not part of the API.
+VRX_API_BEGIN
+
 namespace vrx::math::detail {
 
 // Radix-4 stages up to 2^12 values keep their twiddles with real and
@@ -48,3 +54,5 @@ FftIsa ActiveFftIsa();
 bool SetFftIsa(FftIsa isa);
 
 }  // namespace vrx::math::detail
+
+VRX_API_END

@@ -977,7 +977,7 @@ bool TIntMatrix::StoreSparseMat(const std::string& fileName) const {
   }
   f.write(text.data(), static_cast<std::streamsize>(text.size()));
   f.flush();
-  if (!f) throw EInOutError("disk write error", 101);
+  if (!f) throw EInOutError("disk write error (\"" + fileName + "\")", 101);
   return sparse_;
 }
 
