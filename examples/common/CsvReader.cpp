@@ -17,7 +17,11 @@ std::vector<std::vector<std::string>> SplitRecords(std::string_view text, char s
   std::string field;
   bool quoted = false, fieldStarted = false;
   std::size_t line = 1, quoteLine = 0;
+  std::size_t fields = 0;
   auto endField = [&] {
+    if (++fields > kMaxCells)
+      throw Error("line " + std::to_string(line) + ": more than " + std::to_string(kMaxCells) +
+                  " fields in the file");
     record.push_back(std::move(field));
     field.clear();
     fieldStarted = false;
@@ -74,7 +78,10 @@ std::optional<double> ParseNumber(std::string_view field, char decimal) {
   if (decimal != '.' && std::memchr(field.data(), '.', field.size()) != nullptr)
     return std::nullopt;
   const char* first = buf;
-  if (*first == '+') ++first;
+  if (*first == '+') {
+    ++first;
+    if (first == buf + n || *first == '-') return std::nullopt;  // "+" or "+-1"
+  }
   double value = 0;
   auto [end, ec] = std::from_chars(first, buf + n, value);
   if (end != buf + n) return std::nullopt;
@@ -119,6 +126,11 @@ Table Parse(std::string_view text) {
     std::string name = header && c < records[0].size() ? records[0][c] : "";
     t.names.push_back(name.empty() ? "column " + std::to_string(c + 1) : name);
   }
+  // Short rows are padded, so the table may hold more cells than the file.
+  const std::size_t rows = records.size() - first;
+  if (width > 0 && rows > kMaxCells / width)
+    throw Error("table of " + std::to_string(width) + " columns and " + std::to_string(rows) +
+                " rows is too large");
   const double nan = std::numeric_limits<double>::quiet_NaN();
   t.columns.assign(width, std::vector<double>(records.size() - first, nan));
   for (std::size_t r = first; r < records.size(); ++r)

@@ -22,6 +22,10 @@ struct Table {
   std::size_t Rows() const { return columns.empty() ? 0 : columns[0].size(); }
 };
 
+// At most this many fields (cells) in one file: beyond it a file is refused
+// rather than allowed to take the memory of a much larger table.
+inline constexpr std::size_t kMaxCells = std::size_t{1} << 25;
+
 // Thrown for text that cannot be a CSV table; the message names the line.
 class Error : public std::runtime_error {
  public:
@@ -29,7 +33,7 @@ class Error : public std::runtime_error {
 };
 
 // Splits text into records of fields. Throws Error for a quoted field that
-// is never closed.
+// is never closed, or for more than kMaxCells fields.
 std::vector<std::vector<std::string>> SplitRecords(std::string_view text, char separator);
 
 // The field as a number ("1.5", " -2e3 ", "1,5" when decimal is ','), or

@@ -43,6 +43,7 @@ TEST(CsvNumber, DecimalPointOrComma) {
   EXPECT_FALSE(csv::ParseNumber("1,5", '.'));  // a comma is not a decimal point here
   EXPECT_FALSE(csv::ParseNumber("1.5", ','));  // nor the other way round
   EXPECT_FALSE(csv::ParseNumber("12 kg", '.'));
+  EXPECT_FALSE(csv::ParseNumber("+-1", '.'));
   EXPECT_FALSE(csv::ParseNumber("", '.'));
   EXPECT_FALSE(csv::ParseNumber("1e999", '.'));  // beyond double
   EXPECT_FALSE(csv::ParseNumber(std::string(100, '1'), '.'));
@@ -69,6 +70,20 @@ TEST(CsvParse, NoHeaderWhenTheFirstRowIsNumbers) {
   EXPECT_EQ(t.names, (std::vector<std::string>{"column 1", "column 2"}));
   EXPECT_EQ(t.Rows(), 2u);
   EXPECT_EQ(t.columns[0][1], 3.0);
+}
+
+// A short file must not become a huge table: one wide row and many short
+// ones would otherwise be padded to width x rows cells.
+TEST(CsvParse, RefusesTablesBeyondTheCellLimit) {
+  std::string text(std::size_t{1} << 13, ',');  // one row of 8193 fields
+  text += '\n';
+  for (int r = 0; r < 5000; ++r) text += "1\n";
+  try {
+    csv::Parse(text);
+    FAIL() << "no error";
+  } catch (const csv::Error& e) {
+    EXPECT_STREQ(e.what(), "table of 8193 columns and 5001 rows is too large");
+  }
 }
 
 TEST(CsvFile, MissingFileIsNamed) {
