@@ -2,8 +2,8 @@
 # a user would: find_package(vrx COMPONENTS core) with Qt made unfindable,
 # find_package(vrx COMPONENTS gui), and pkg-config. Shared builds also have
 # their SONAME and exported symbols checked.
-# Arguments: SOURCE_DIR BUILD_DIR WORK_DIR GENERATOR WITH_GUI SHARED
-#            [CONSUMER_FLAGS] [CXX]
+# Arguments: SOURCE_DIR BUILD_DIR WORK_DIR GENERATOR WITH_GUI SHARED LIBDIR CXX
+#            [CONSUMER_FLAGS] [HIDDEN_SYMBOLS]
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -17,8 +17,7 @@ function(run what)
 endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-include(GNUInstallDirs)
-set(libdir ${prefix}/${CMAKE_INSTALL_LIBDIR})
+set(libdir ${prefix}/${LIBDIR})
 
 # Leak checks belong to the library's own tests, not to these small programs.
 set(run_env ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
