@@ -1,10 +1,14 @@
-// Fits a straight line to a measured signal, takes the spectrum of what
-// the line leaves, and saves both as one picture:
-//   signal_fit [signal.csv] [signal_fit.png]
+// Finds the tones in a measured signal and fits a model to it: a straight
+// line for the drift, the spectrum of what the line leaves for the two
+// strongest tones, then a nonlinear least-squares fit of drift plus both
+// tones started from those estimates. Saves signal, model and spectrum as
+// one picture:  signal_fit [signal.csv] [signal_fit.png]
 // The CSV file holds time [s] and value columns at a constant sampling rate.
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "vrx/host/Forms.h"
 #include "vrx/math/CurveFit.h"
 #include "vrx/math/Fourier.h"
+#include "vrx/math/NonlinearFit.h"
 
 using namespace vrx;
 
@@ -45,6 +50,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: row %zu has no number\n", in.c_str(), i + 1);
         return 1;
       }
+
+    double lo = value[0], hi = value[0];
+    for (std::size_t i = 0; i < t.Rows(); ++i)
+      lo = std::fmin(lo, value[i]), hi = std::fmax(hi, value[i]);
 
     // The trend: y = k t + d.
     math::TCurveFit fit;
@@ -83,25 +92,38 @@ int main(int argc, char** argv) {
     }
     const double df = 1.0 / (n * dt);
 
+    // drift + two tones: p = {d, k, f1, a1, b1, f2, a2, b2}
+    auto model = [](double t, std::span<const double> p) {
+      const double w = 2 * std::numbers::pi * t;
+      return p[0] + p[1] * t + p[3] * std::sin(w * p[2]) + p[4] * std::cos(w * p[2]) +
+             p[6] * std::sin(w * p[5]) + p[7] * std::cos(w * p[5]);
+    };
+    const double a0 = 0.25 * (hi - lo);
+    math::TNonlinearFitResult tones =
+        math::NonlinearFit(std::span(time.data(), t.Rows()), std::span(value.data(), t.Rows()),
+                           model, {d, k, best[0] * df, a0, a0, best[1] * df, a0, a0});
+    if (!tones.Converged()) {
+      std::fprintf(stderr, "signal_fit: the fit did not converge: %s\n", tones.Message.c_str());
+      return 1;
+    }
+    const std::vector<double>& p = tones.Params;
+
     TForm form(nullptr);
     form.SetBounds(0, 0, 640, 600);
-    chart::TRIdidi* sig = AddChart(form, 0, "Signal and linear trend");
+    chart::TRIdidi* sig = AddChart(form, 0, "Signal and fitted model");
     sig->SetIdAbscissa(t.names[0]);
     sig->SetIdOrdinate(t.names[1]);
-    double lo = value[0], hi = value[0];
-    for (std::size_t i = 0; i < t.Rows(); ++i)
-      lo = std::fmin(lo, value[i]), hi = std::fmax(hi, value[i]);
     sig->SetRange(time[0], lo - 0.1 * (hi - lo), time[t.Rows() - 1], hi + 0.1 * (hi - lo));
     sig->SetDataColor(clNavy);
     sig->MoveTo(time[0], value[0]);
     for (std::size_t i = 1; i < t.Rows(); ++i) sig->DrawTo(time[i], value[i]);
     sig->SetDataColor(clRed);
     sig->SetLineWidth(2);
-    sig->MoveTo(time[0], k * time[0] + d);
-    sig->DrawTo(time[t.Rows() - 1], k * time[t.Rows() - 1] + d);
+    sig->MoveTo(time[0], model(time[0], p));
+    for (std::size_t i = 1; i < t.Rows(); ++i) sig->DrawTo(time[i], model(time[i], p));
     sig->ShowGraf();
 
-    chart::TRIdidi* spec = AddChart(form, 300, "Spectrum of the residual");
+    chart::TRIdidi* spec = AddChart(form, 300, "Spectrum without the trend");
     spec->SetIdAbscissa("frequency [Hz]");
     spec->SetIdOrdinate("magnitude");
     spec->SetRange(0, 0, (n / 2) * df, 1.15 * peak);
@@ -122,8 +144,14 @@ int main(int argc, char** argv) {
     form.PaintFormTo(shot);
     shot.SaveToFile(out);
     std::printf("trend: y = %.5g t + %.5g (quality %.4f)\n", k, d, quality);
-    std::printf("strongest lines: %.3f Hz, %.3f Hz (resolution %.3f Hz, %d samples)\n",
+    std::printf("spectrum: strongest lines %.3f Hz, %.3f Hz (resolution %.3f Hz, %d samples)\n",
                 best[0] * df, best[1] * df, df, n);
+    std::printf(
+        "fit (%d iterations): drift %.4g + %.4g t, tones %.4f +- %.4f Hz amplitude %.3f,"
+        " %.4f +- %.4f Hz amplitude %.3f, rms residual %.3f\n",
+        tones.Iterations, p[0], p[1], p[2], tones.StdErrors[2], std::hypot(p[3], p[4]), p[5],
+        tones.StdErrors[5], std::hypot(p[6], p[7]),
+        std::sqrt(tones.Rss / static_cast<double>(t.Rows())));
     std::printf("-> %s\n", out.c_str());
     return 0;
   } catch (const std::exception& e) {
