@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages VRX needs for building, testing and the
-# gallery, when any is missing. Sourced by the other scripts.
+# gallery, when any is missing. Sourced by the other scripts; a script that
+# needs more (scripts/docs.sh: doxygen, graphviz) passes them to
+# vrx_install_deps.
 set -euo pipefail
 
 VRX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libxml2-utils poppler-utils openbabel
+  libxml2-utils poppler-utils openbabel binutils
 )
 
 vrx_install_deps() {

@@ -50,7 +50,7 @@ TEST(MemoryStream, ShortReadsAndReadErrors) {
     s.ReadBuffer(buf, 3);
     FAIL() << "a short read must raise";
   } catch (const EReadError& e) {
-    EXPECT_STREQ(e.what(), "Stream read error");
+    EXPECT_STREQ(e.what(), "Stream read error: 2 of 3 bytes read");
   }
   EXPECT_THROW(s.ReadBuffer(buf, -1), EReadError);
   EXPECT_NO_THROW(s.ReadBuffer(buf, 0));

@@ -289,6 +289,37 @@ TEST_F(TextFiles, OpenFailuresCarryCodes) {
   }
 }
 
+// Errors after opening name the file they happened in, so that a caller's
+// message can say which of several files was bad.
+TEST_F(TextFiles, ReadErrorsNameTheFile) {
+  const std::string name = Path("short.txt");
+  {
+    TTextFile w(name);
+    w.Rewrite();
+    w.Write("1 2");
+    w.CloseFile();
+  }
+  TTextFile f(name);
+  f.Reset();
+  int32_t a = 0;
+  f.Read(a);
+  f.Read(a);
+  try {
+    f.Read(a);
+    FAIL() << "reading past the end must raise";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Read beyond end of file (\"" + name + "\")");
+  }
+  TTextFile m = TTextFile::FromText("x");
+  try {
+    int32_t b = 0;
+    m.Read(b);
+    FAIL() << "a letter is no number";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Invalid numeric format (text in memory)");
+  }
+}
+
 // The reader fetches the file in chunks; numbers and line ends that straddle
 // a chunk border must read as if the file were one piece.
 TEST_F(TextFiles, ChunkBordersAreInvisible) {

@@ -406,7 +406,12 @@ TEST(Grid, ShapeChangesKeepCountsConsistentAndRejectBadFixedCounts) {
   EXPECT_EQ(g.RowCount(), 1);
   EXPECT_EQ(g.FixedRows(), 0);
   EXPECT_EQ((TGridCoord{g.Col(), g.Row()}), (TGridCoord{2, 0}));
-  EXPECT_THROW(g.SetFixedCols(3), EInvalidGridOperation);
+  try {
+    g.SetFixedCols(3);
+    ADD_FAILURE() << "as many fixed columns as columns";
+  } catch (const EInvalidGridOperation& e) {
+    EXPECT_STREQ(e.what(), "Fixed column count 3 must be less than column count 3");
+  }
   EXPECT_THROW(g.SetFixedCols(-1), EInvalidGridOperation);
   EXPECT_EQ(g.ColWidths(7), 0);
   g.SetColWidths(7, 50);  // ignored

@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/chart/Chart.h"
 #include "vrx/host/Buttons.h"
 #include "vrx/host/DesignIntf.h"
 #include "vrx/host/ExtCtrls.h"
 #include "vrx/host/Forms.h"
 #include "vrx/host/StdCtrls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chart {
 
@@ -75,3 +78,5 @@ class TBakGndFileProperty : public vrx::TClassProperty {
 void RegisterBakGndEditor();
 
 }  // namespace vrx::chart
+
+VRX_API_END

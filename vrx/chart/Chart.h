@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chart {
 
@@ -823,3 +826,5 @@ class TRIdidi : public vrx::TGraphicControl {
 void RegisterChart();
 
 }  // namespace vrx::chart
+
+VRX_API_END

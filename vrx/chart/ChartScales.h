@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/chart/Chart.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chart {
 
@@ -103,3 +106,5 @@ std::vector<double> GridPositions(long double lo, long double hi, double spacing
                                   int32_t maxLines);
 
 }  // namespace vrx::chart
+
+VRX_API_END

@@ -12,7 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/chart/Chart.h"
+
+// Exported from the shared library for the tests and benchmarks only;
+// not installed, not part of the API.
+VRX_API_BEGIN
 
 namespace vrx::chart {
 // The data area in control pixels; 64-bit so that no rim setting overflows.
@@ -146,3 +151,5 @@ struct ItemList {
 };
 
 }  // namespace vrx::chart::detail
+
+VRX_API_END

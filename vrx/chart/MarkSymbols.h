@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/host/Graphics.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chart {
 
@@ -21,3 +24,5 @@ void DrawMarkSymbol(TCanvas& canvas, int32_t x, int32_t y, int32_t markType, TCo
 const uint8_t* MarkPattern(int32_t markType);
 
 }  // namespace vrx::chart
+
+VRX_API_END

@@ -25,8 +25,11 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/TextFile.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chem {
 
@@ -308,3 +311,5 @@ class TCTab : public TObject {
 };
 
 }  // namespace vrx::chem
+
+VRX_API_END

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx::chem {
 
 // The highest atomic number held in the table.
@@ -52,3 +56,5 @@ std::string CompressChemName(const std::string& name);
 std::string DeCompressChemName(const std::string& packed);
 
 }  // namespace vrx::chem
+
+VRX_API_END

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Colors.h"
 #include "vrx/host/StdCtrls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -51,3 +54,5 @@ class TColSel : public vrx::TCustomComboBox {
 void RegisterColourSelector();
 
 }  // namespace vrx::controls
+
+VRX_API_END

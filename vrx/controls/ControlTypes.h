@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/host/Colors.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -25,3 +28,5 @@ constexpr TColor SchemeHighlightColor(TColorScheme s) {
 }
 
 }  // namespace vrx::controls
+
+VRX_API_END

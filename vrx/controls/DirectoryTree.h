@@ -15,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Outline.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -106,3 +109,5 @@ class TDirTree : public vrx::TCustomOutline {
 void RegisterDirectoryTree();
 
 }  // namespace vrx::controls
+
+VRX_API_END

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -67,3 +70,5 @@ class TGradFill : public vrx::TGraphicControl {
 void RegisterGradientFill();
 
 }  // namespace vrx::controls
+
+VRX_API_END

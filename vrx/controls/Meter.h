@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/controls/ControlTypes.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -205,3 +208,5 @@ class TMeter : public vrx::TGraphicControl {
 void RegisterMeter();
 
 }  // namespace vrx::controls
+
+VRX_API_END

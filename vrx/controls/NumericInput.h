@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/StdCtrls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -82,3 +85,5 @@ class TNumIO : public vrx::TCustomEdit {
 void RegisterNumericInput();
 
 }  // namespace vrx::controls
+
+VRX_API_END

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/controls/ControlTypes.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::controls {
 
@@ -118,3 +121,5 @@ class TNumLab : public vrx::TGraphicControl {
 void RegisterNumericLabel();
 
 }  // namespace vrx::controls
+
+VRX_API_END

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/DStructError.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -46,3 +49,5 @@ class TBitFld {
 };
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

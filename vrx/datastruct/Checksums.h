@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx::datastruct {
 
 // Start value of CRC16ofBuffer: 0 for crcZModem, FFFFh for crcCCITT.
@@ -29,3 +33,5 @@ int32_t CRC32ofBuffer(const void* Buf, int32_t Count);
 bool NextCombination(std::span<uint8_t> Comb, int32_t N);
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vrx/Export.h"
+
+// Exported from the shared library for the tests and benchmarks only;
+// not installed, not part of the API.
+VRX_API_BEGIN
+
 namespace vrx::datastruct::detail {
 
 // crc is the raw register (callers invert before and after). Slicing by 16
@@ -23,3 +29,5 @@ bool Crc32HasWideAcceleration();
 uint16_t Crc16Portable(uint16_t crc, const uint8_t* p, size_t n);
 
 }  // namespace vrx::datastruct::detail
+
+VRX_API_END

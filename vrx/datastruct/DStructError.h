@@ -2,7 +2,10 @@
 // and the run-length encoder raise it with an English message.
 #pragma once
 
+#include "vrx/Export.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -12,3 +15,5 @@ class EVRXDStructError : public vrx::Exception {
 };
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

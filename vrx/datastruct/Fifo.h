@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/DStructError.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -45,3 +48,5 @@ class TFifo {
 };
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

@@ -32,8 +32,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -128,3 +131,5 @@ class TGrep : public vrx::TObject {
 };
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

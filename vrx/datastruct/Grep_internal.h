@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/Grep.h"
+
+// Exported from the shared library for the tests and benchmarks only;
+// not installed, not part of the API.
+VRX_API_BEGIN
 
 namespace vrx::datastruct::detail {
 
@@ -26,3 +31,5 @@ GrepMatchResult MatchTokens(TGrepToken* Tokens, Integer Count, const char* Text,
 int64_t DefaultStepBudget(Integer Count, Integer Len);
 
 }  // namespace vrx::datastruct::detail
+
+VRX_API_END

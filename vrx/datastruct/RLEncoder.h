@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/DStructError.h"
 #include "vrx/host/Classes.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -86,3 +89,5 @@ class TRLEncoder : public vrx::TComponent {
 void RegisterRLEncoder();
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/DStructError.h"
 #include "vrx/host/Classes.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -163,3 +166,5 @@ class TStringArray : public vrx::TObject {
 };
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

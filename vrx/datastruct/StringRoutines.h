@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Streams.h"
 #include "vrx/host/StringList.h"
+
+VRX_API_BEGIN
 
 namespace vrx::datastruct {
 
@@ -136,3 +139,5 @@ Integer ExtractFromStream(std::istream& Source, std::ostream& Dest,
 Integer ExtractFromStream(TMemoryStream& Source, TMemoryStream& Dest, const TStringList& Keys);
 
 }  // namespace vrx::datastruct
+
+VRX_API_END

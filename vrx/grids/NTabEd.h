@@ -17,10 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Grids.h"
 #include "vrx/host/Menus.h"
 #include "vrx/host/StdCtrls.h"
 #include "vrx/math/Matrix.h"
+
+VRX_API_BEGIN
 
 namespace vrx::grids {
 
@@ -276,3 +279,5 @@ class TNTabEd : public TCustomGrid {
 void RegisterNTabEd();
 
 }  // namespace vrx::grids
+
+VRX_API_END

@@ -138,7 +138,7 @@ std::string ReadWholeFile(const std::string& FName) {
     in.read(text.data(), size);
     text.resize(static_cast<size_t>(in.gcount()));
   }
-  if (in.bad()) throw EInOutError("Disk read error", 100);
+  if (in.bad()) throw EInOutError("Disk read error (\"" + FName + "\")", 100);
   return text;
 }
 

@@ -23,9 +23,12 @@
 #include <string_view>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/datastruct/StringArray.h"
 #include "vrx/host/Grids.h"
 #include "vrx/host/TextFile.h"
+
+VRX_API_BEGIN
 
 namespace vrx::grids {
 
@@ -257,3 +260,5 @@ class TReportListView : public TDrawGrid {
 void RegisterReportListView();
 
 }  // namespace vrx::grids
+
+VRX_API_END

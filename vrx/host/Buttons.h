@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -36,3 +39,5 @@ class TSpeedButton : public TGraphicControl {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -40,7 +40,8 @@ void TComponent::SetName(const std::string& value) {
 }
 
 TComponent* TComponent::Components(int32_t index) const {
-  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds");
+  if (index < 0 || index >= ComponentCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return components_[static_cast<size_t>(index)];
 }
 

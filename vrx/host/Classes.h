@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Sets.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -126,3 +129,5 @@ std::vector<TRegisteredComponent> RegisteredComponents();
 std::optional<TComponentClass> FindComponentClass(const std::string& Name);
 
 }  // namespace vrx
+
+VRX_API_END

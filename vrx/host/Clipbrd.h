@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Graphics.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -26,3 +29,5 @@ class TClipboard {
 TClipboard& Clipboard();
 
 }  // namespace vrx
+
+VRX_API_END

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 using TColor = uint32_t;
@@ -82,3 +86,5 @@ std::optional<std::string> ColorToIdent(TColor color);
 std::optional<TColor> IdentToColor(const std::string& ident);
 
 }  // namespace vrx
+
+VRX_API_END

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/Graphics.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -224,3 +227,5 @@ class TCustomControl : public TWinControl {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -49,7 +49,7 @@ struct Stamp {
 Stamp ToStamp(TDateTime value) {
   // 1e9 days is far beyond the year 65535 and keeps the product in range.
   if (!std::isfinite(value) || std::fabs(value) > 1e9)
-    throw EConvertError("Invalid date/time value");
+    throw EConvertError("Invalid date/time value " + std::to_string(value));
   const int64_t total = std::llround(value * static_cast<double>(MSecsPerDay));
   Stamp s;
   s.day = total / MSecsPerDay;
@@ -68,7 +68,9 @@ Fields Split(TDateTime value) {
   const Stamp s = ToStamp(value);
   Fields f;
   CivilFromDays(s.day - kUnixEpochDays, f.year, f.month, f.day);
-  if (f.year < 1 || f.year > 65535) throw EConvertError("Invalid date/time value");
+  if (f.year < 1 || f.year > 65535)
+    throw EConvertError("Invalid date/time value " + std::to_string(value) + " (year " +
+                        std::to_string(f.year) + ")");
   f.hour = s.msec / 3600000;
   f.min = s.msec / 60000 % 60;
   f.sec = s.msec / 1000 % 60;

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 using TDateTime = double;
@@ -42,7 +46,9 @@ struct TFormatSettings {
                                  "Thursday", "Friday", "Saturday"};
 };
 
-// The settings FormatDateTime uses when none are passed.
+// The settings FormatDateTime uses when none are passed. They are one
+// process-wide object: change them before other threads format dates,
+// or give each thread its own TFormatSettings and pass it explicitly.
 TFormatSettings& FormatSettings();
 
 bool IsLeapYear(uint16_t Year);
@@ -108,3 +114,5 @@ std::string TimeToStr(TDateTime Value);
 std::string DateTimeToStr(TDateTime Value);
 
 }  // namespace vrx
+
+VRX_API_END

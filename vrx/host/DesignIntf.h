@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -82,3 +85,5 @@ std::unique_ptr<TPropertyEditor> GetPropertyEditor(TComponent* Component, const 
 bool EditProperty(TComponent* Component, const std::string& Name, TPersistent* Value);
 
 }  // namespace vrx
+
+VRX_API_END

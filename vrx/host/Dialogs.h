@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/Types.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -84,3 +87,5 @@ TDialogHandler SetDialogHandler(TDialogHandler handler);
 TDialogAnswer AskDialog(const TDialogRequest& request);
 
 }  // namespace vrx
+
+VRX_API_END

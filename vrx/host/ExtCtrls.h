@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -66,3 +69,5 @@ class TBevel : public TGraphicControl {
 };
 
 }  // namespace vrx
+
+VRX_API_END

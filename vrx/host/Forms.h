@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -153,3 +156,5 @@ TScreen& Screen();
 TMouse& Mouse();
 
 }  // namespace vrx
+
+VRX_API_END

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/Colors.h"
 #include "vrx/host/Types.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -355,3 +358,5 @@ class TMetafileCanvas : public TCanvas {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -10,8 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
 #include "vrx/host/StdCtrls.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -302,3 +305,5 @@ class TDrawGrid : public TCustomGrid {
 };
 
 }  // namespace vrx
+
+VRX_API_END

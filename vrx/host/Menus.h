@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/Types.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -83,3 +86,5 @@ TMenuItem* NewSubMenu(const std::string& Caption, int32_t HelpContext, const std
 TMenuItem* NewLine();
 
 }  // namespace vrx
+
+VRX_API_END

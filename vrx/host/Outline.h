@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Grids.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -191,3 +194,5 @@ class TOutline : public TCustomOutline {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Graphics.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -61,3 +64,5 @@ class TPrinter {
 TPrinter& Printer();
 
 }  // namespace vrx
+
+VRX_API_END

@@ -29,6 +29,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 class TSafeFile {
@@ -94,3 +98,5 @@ bool SaveFileSafely(const std::string& FileName, std::string_view Bytes,
 bool ReadFileBytes(const std::string& FileName, std::string& Bytes, std::string* Why = nullptr);
 
 }  // namespace vrx
+
+VRX_API_END

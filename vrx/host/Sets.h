@@ -6,6 +6,10 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 template <class E>
@@ -44,3 +48,5 @@ class TSet {
 };
 
 }  // namespace vrx
+
+VRX_API_END

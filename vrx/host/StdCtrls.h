@@ -20,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
 #include "vrx/host/StringList.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -326,3 +329,5 @@ class TCheckBox : public TWinControl {
 };
 
 }  // namespace vrx
+
+VRX_API_END

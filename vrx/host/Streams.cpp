@@ -27,11 +27,19 @@ void TStream::SetSize(int64_t NewSize) {
 }
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
-  if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+  if (Count == 0) return;
+  const int64_t got = Read(Buffer, Count);
+  if (got != Count)
+    throw EReadError("Stream read error: " + std::to_string(got < 0 ? 0 : got) + " of " +
+                     std::to_string(Count) + " bytes read");
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
-  if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+  if (Count == 0) return;
+  const int64_t put = Write(Buffer, Count);
+  if (put != Count)
+    throw EWriteError("Stream write error: " + std::to_string(put < 0 ? 0 : put) + " of " +
+                      std::to_string(Count) + " bytes written");
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
@@ -39,7 +47,7 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
     Source.SetPosition(0);
     Count = Source.Size();
   }
-  if (Count < 0) throw EReadError("Stream read error");
+  if (Count < 0) throw EReadError("Stream read error: negative count " + std::to_string(Count));
   constexpr int64_t kChunk = 64 * 1024;
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min(Count, kChunk)));
   int64_t left = Count;
@@ -98,7 +106,7 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
       base = Size();
       break;
     default:
-      throw EStreamError("Invalid seek origin");
+      throw EStreamError("Invalid seek origin " + std::to_string(static_cast<int>(Origin)));
   }
   // Saturate rather than overflow; such a position reads and writes nothing.
   if (Offset > 0 && base > INT64_MAX - Offset)
@@ -234,7 +242,7 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
       whence = SEEK_END;
       break;
     default:
-      throw EStreamError("Invalid seek origin");
+      throw EStreamError("Invalid seek origin " + std::to_string(static_cast<int>(Origin)));
   }
   // A failed seek (before the start) leaves the position where it was.
   if (!(Offset == 0 && Origin == soFromCurrent)) {

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -148,3 +151,5 @@ void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Count
 }  // namespace detail
 
 }  // namespace vrx
+
+VRX_API_END

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -150,3 +153,5 @@ class TStringList : public TPersistent {
 };
 
 }  // namespace vrx
+
+VRX_API_END

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 class Exception : public std::runtime_error {
@@ -56,3 +60,5 @@ inline std::string ExportFileName(const std::string& FileName, const std::string
 }
 
 }  // namespace vrx
+
+VRX_API_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 // A real in [0, 1).
@@ -18,3 +22,5 @@ void SetRandSeed(uint32_t seed);
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
 }  // namespace vrx
+
+VRX_API_END

@@ -79,7 +79,17 @@ TTextFile TTextFile::FromText(std::string Text) {
 }
 
 void TTextFile::Fail(int32_t code, const std::string& message) {
-  throw EInOutError(message, code);
+  const int err = errno;  // before anything below can change it
+  std::string text = message;
+  const bool diskError = code == 100 || code == 101;
+  if (inMemory_) {
+    text += " (text in memory)";
+  } else if (!fileName_.empty() && message.find(fileName_) == std::string::npos) {
+    text += " (\"" + fileName_ + "\"";
+    if (diskError && err != 0) text += std::string(": ") + std::strerror(err);
+    text += ")";
+  }
+  throw EInOutError(text, code);
 }
 
 void TTextFile::FailNumber() {

@@ -58,8 +58,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "vrx/Export.h"
 #include "vrx/host/StringList.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -230,3 +233,5 @@ inline bool Eoln(TTextFile& F) {
 }
 
 }  // namespace vrx
+
+VRX_API_END

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 struct TPoint {
@@ -60,3 +64,5 @@ constexpr TRect NormalizeRect(const TRect& r) {
 }
 
 }  // namespace vrx
+
+VRX_API_END

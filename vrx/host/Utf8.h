@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx {
 
 // The number of bytes of the character starting at s[i]: the length of a
@@ -43,3 +47,5 @@ char32_t Utf8Decode(std::string_view s, size_t i);
 std::string Utf8Encode(char32_t cp);
 
 }  // namespace vrx
+
+VRX_API_END

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -55,3 +58,5 @@ int32_t SortIntoArray(void* arr, int32_t n, VarType type, const void* value, boo
                       bool allowDuplicates);
 
 }  // namespace vrx::math
+
+VRX_API_END

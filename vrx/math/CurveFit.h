@@ -28,7 +28,10 @@
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
 
+#include "vrx/Export.h"
 #include "vrx/math/Math2Error.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -151,3 +154,5 @@ class TCurveFit : public TObject {
 };
 
 }  // namespace vrx::math
+
+VRX_API_END

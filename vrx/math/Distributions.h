@@ -22,6 +22,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx::math {
 
 // Significance levels 0.20, 0.15, 0.10, 0.05 and 0.01.
@@ -74,3 +78,5 @@ double CalcFishQ(double mean1, double mean2, double sd1, double sd2);
 double KolmogSmir1SampleTestStat(int32_t n, TSignifLevel level);
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -18,8 +18,11 @@
 #include <memory>
 #include <span>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -164,3 +167,5 @@ class TFastFourier : public TComponent {
 void RegisterFourier();
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "vrx/Export.h"
+
+// Exported from the shared library for the tests and benchmarks only;
+// not installed, not part of the API.
+VRX_API_BEGIN
+
 namespace vrx::math::detail {
 
 // Radix-4 stages up to 2^12 values keep their twiddles with real and
@@ -90,3 +96,5 @@ class FftAnyPlan {
 };
 
 }  // namespace vrx::math::detail
+
+VRX_API_END

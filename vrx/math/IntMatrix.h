@@ -28,11 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
 #include "vrx/math/ArraySort.h"
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -255,3 +258,5 @@ class TMat3D : public TObject {
 };
 
 }  // namespace vrx::math
+
+VRX_API_END

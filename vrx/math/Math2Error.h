@@ -1,7 +1,10 @@
 // The exception of curve fitting and the multivariate routines.
 #pragma once
 
+#include "vrx/Export.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -11,3 +14,5 @@ class EVRXMath2Error : public Exception {
 };
 
 }  // namespace vrx::math
+
+VRX_API_END

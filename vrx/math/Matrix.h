@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
 #include "vrx/math/ArraySort.h"
 #include "vrx/math/Vector.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -175,3 +178,5 @@ class TMatrix : public TObject {
 };
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -16,12 +16,15 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/host/SysUtils.h"
 #include "vrx/math/Distributions.h"  // CalcFishQ, shared with the distributions
 #include "vrx/math/IntMatrix.h"
 #include "vrx/math/Math2Error.h"
 #include "vrx/math/Matrix.h"
 #include "vrx/math/Vector.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -159,3 +162,5 @@ void SingValEquSolve(const TMatrix* u, const TMatrix* v, const TVector* w, const
 bool MultiLinReg(TMatrix* x, const TVector* y, TVector* coef, TVector* second);
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -54,6 +54,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx::math {
 
 // Model function y = f(x; p).
@@ -121,3 +125,5 @@ TNonlinearFitResult NonlinearFit(std::span<const double> x, std::span<const doub
                                  const TNonlinearFitOptions& options = {});
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "vrx/Export.h"
+
+VRX_API_BEGIN
+
 namespace vrx::math {
 
 // Digit rows used by Hex and Octal.
@@ -57,3 +61,5 @@ int32_t ScanBin(std::string_view text, int32_t& position);
 double ScanFPNum(std::string_view text, bool allowExp, int32_t sepMode, int32_t& position);
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -79,3 +82,5 @@ class TRandGen : public TObject {
 };
 
 }  // namespace vrx::math
+
+VRX_API_END

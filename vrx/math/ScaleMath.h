@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "vrx/Export.h"
 #include "vrx/host/SysUtils.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -90,3 +93,5 @@ int32_t EncodeLong(int32_t x);
 void ExChange(void* a, void* b, uint16_t size);
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Classes.h"
 #include "vrx/host/SysUtils.h"
 #include "vrx/math/ArraySort.h"
+
+VRX_API_BEGIN
 
 namespace vrx::math {
 
@@ -179,3 +182,5 @@ class HistogramCounter {
 }  // namespace detail
 
 }  // namespace vrx::math
+
+VRX_API_END

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::rot3d {
 
@@ -314,3 +317,5 @@ class TRot3D : public vrx::TGraphicControl {
 void RegisterRot3D();
 
 }  // namespace vrx::rot3d
+
+VRX_API_END

@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/chem/ConnectionTable.h"
 #include "vrx/controls/ControlTypes.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chem {
 
@@ -163,3 +166,5 @@ class TChemGraph : public vrx::TGraphicControl {
 void RegisterChemGraph();
 
 }  // namespace vrx::chem
+
+VRX_API_END

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/chem/ConnectionTable.h"
 #include "vrx/controls/ControlTypes.h"
 #include "vrx/host/Controls.h"
+
+VRX_API_BEGIN
 
 namespace vrx::chem {
 
@@ -170,3 +173,5 @@ class TMolForm : public vrx::TGraphicControl {
 void RegisterMolForm();
 
 }  // namespace vrx::chem
+
+VRX_API_END

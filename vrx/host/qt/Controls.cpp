@@ -245,7 +245,8 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int32_t index) const {
-  if (index < 0 || index >= ControlCount()) throw EListError("Control index out of bounds");
+  if (index < 0 || index >= ControlCount())
+    throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
   return controls_[static_cast<size_t>(index)];
 }
 

@@ -159,7 +159,8 @@ void TCustomGrid::SetRowCount(int32_t Value) {
 
 void TCustomGrid::SetFixedCols(int32_t Value) {
   if (Value < 0 || Value >= ColCount())
-    throw EInvalidGridOperation("Fixed column count must be less than column count");
+    throw EInvalidGridOperation("Fixed column count " + std::to_string(Value) +
+                                " must be less than column count " + std::to_string(ColCount()));
   if (Value == fixedCols_) return;
   fixedCols_ = Value;
   current_.X = std::max(current_.X, Value);
@@ -172,7 +173,8 @@ void TCustomGrid::SetFixedCols(int32_t Value) {
 
 void TCustomGrid::SetFixedRows(int32_t Value) {
   if (Value < 0 || Value >= RowCount())
-    throw EInvalidGridOperation("Fixed row count must be less than row count");
+    throw EInvalidGridOperation("Fixed row count " + std::to_string(Value) +
+                                " must be less than row count " + std::to_string(RowCount()));
   if (Value == fixedRows_) return;
   fixedRows_ = Value;
   current_.Y = std::max(current_.Y, Value);

@@ -7,7 +7,8 @@ namespace vrx {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem* TMenuItem::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) throw EListError("Menu index out of bounds");
+  if (index < 0 || index >= Count())
+    throw EListError("Menu index out of bounds (" + std::to_string(index) + ")");
   return items_[static_cast<size_t>(index)];
 }
 

@@ -1,0 +1,17 @@
+# Every installed header must wrap its declarations in VRX_API_BEGIN /
+# VRX_API_END, or a shared library hides what it declares.
+file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/vrx/*.h)
+set(missing "")
+foreach(h IN LISTS headers)
+  if(h MATCHES "_internal\\.h$" OR h MATCHES "^vrx/host/qt/" OR h STREQUAL "vrx/Export.h")
+    continue()
+  endif()
+  file(READ ${SOURCE_DIR}/${h} text)
+  if(NOT text MATCHES "VRX_API_BEGIN" OR NOT text MATCHES "VRX_API_END")
+    list(APPEND missing ${h})
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " list)
+  message(FATAL_ERROR "public headers without VRX_API_BEGIN/VRX_API_END:\n  ${list}")
+endif()
