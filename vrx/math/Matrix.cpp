@@ -77,6 +77,8 @@ int64_t RectCount(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) {
 
 using detail::Fits;
 using detail::ParseInteger;
+using detail::ReadStaged;
+using detail::ReadTextFile;
 using detail::Tokens;
 
 bool ParseReal(std::string_view t, double& out) {
@@ -550,9 +552,8 @@ bool TMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t available) {
 }
 
 bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
-  std::ifstream f(fileName, std::ios::binary);
-  if (!f) return false;
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ReadTextFile(fileName, text)) return false;
   Tokens tokens(std::move(text));
   int32_t b[4];  // loR, hiR, loC, hiC
   for (int32_t& v : b) {
@@ -562,19 +563,22 @@ bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   const int32_t loR = b[0], hiR = b[1], loC = b[2], hiC = b[3];
   // A value takes at least one character and a separator.
   if (adjustMatrix) ResizeForLoad(hiC, hiR, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
-  bool fits = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
-  if (fits) {
+  bool complete = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
+  if (complete) {
     std::string_view t;
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
-        if (!tokens.Next(t)) goto done;  // the file ends early: keep what was read
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
+        if (!tokens.Next(t)) {
+          complete = false;  // the file ends early: keep what was read
+          goto done;
+        }
         double v;
         if (ParseReal(t, v)) At(c, r) = v;
       }
   }
 done:
   Changed();
-  return fits;
+  return complete;
 }
 
 void TMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC,
@@ -584,8 +588,8 @@ void TMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32
   WriteExtended(stream, hiR);
   WriteExtended(stream, loC);
   WriteExtended(stream, hiC);
-  for (int32_t r = loR; r <= hiR; ++r)
-    for (int32_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
+  for (int64_t r = loR; r <= hiR; ++r)
+    for (int64_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
 }
 
 bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
@@ -597,22 +601,32 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
   const bool bounds =
       ToBound(raw[0], loR) && ToBound(raw[1], hiR) && ToBound(raw[2], loC) && ToBound(raw[3], hiC);
   bool ok = false;
-  if (bounds) {
-    if (adjustMatrix) {
-      // What is left of the stream bounds the values it can hold.
-      int64_t available = INT64_MAX;
-      const auto here = stream->tellg();
-      if (here != std::streampos(-1)) {
-        stream->seekg(0, std::ios::end);
-        available = (static_cast<int64_t>(stream->tellg()) - static_cast<int64_t>(here)) / 10;
-        stream->seekg(here);
-      }
-      ResizeForLoad(hiC, hiR, available);
+  if (bounds && adjustMatrix) {
+    // The values are read first, into storage that grows only as they
+    // arrive: a stream claiming a huge rectangle costs what it delivers,
+    // and the matrix changes only when the whole rectangle came.
+    std::vector<double> staged;
+    ok = loR >= 1 && loR <= hiR && loC >= 1 && loC <= hiC &&
+         ReadStaged(staged, int64_t{hiR - loR + 1} * (hiC - loC + 1), [&](double& x) {
+           long double v;
+           if (!ReadExtended(*stream, v)) return false;
+           x = ToDouble(v);
+           return true;
+         });
+    if (ok && Resize(hiC, hiR)) {
+      const double* from = staged.data();
+      for (int64_t r = loR; r <= hiR; ++r, from += hiC - loC + 1)
+        std::copy_n(from, hiC - loC + 1, &At(loC, r));
+      Changed();
+      return true;
     }
+    return false;
+  }
+  if (bounds) {
     if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
       ok = true;
-      for (int32_t r = loR; r <= hiR && ok; ++r)
-        for (int32_t c = loC; c <= hiC; ++c) {
+      for (int64_t r = loR; r <= hiR && ok; ++r)
+        for (int64_t c = loC; c <= hiC; ++c) {
           long double v;
           if (!ReadExtended(*stream, v)) {
             ok = false;  // nothing more can come from a stream at its end
