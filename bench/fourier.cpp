@@ -4,10 +4,11 @@
 // then the quantile functions in calls per second.
 //
 // The whole job (BM_*Job) starts from the user's array of samples and ends
-// with the transform in the user's array: TFastFourier loads, transforms and
-// reads back (with whole arrays, and with one call per value as before they
-// existed); FFTW runs an out-of-place FFTW_MEASURE plan made for exactly
-// these two arrays, which needs no copies at all.
+// with the transform ready to use: TFastFourier loads, transforms and reads
+// back (LoadSamples + Transform + ReadSamples; Transform(x) + ReadSamples;
+// Transform(x) + the Samples() view; and one call per value as before whole
+// arrays existed); FFTW runs an out-of-place FFTW_MEASURE plan made for
+// exactly the user's two arrays, which needs no copies at all.
 //
 // Every transform runs repeatedly in place on its own output; every 32
 // iterations the input is reloaded outside the timed region, starting from
@@ -200,6 +201,35 @@ void BM_VrxJob(benchmark::State& state) {
   }
 }
 
+// One call loads and transforms (the first pass reads the user's array);
+// the transform is then used where it is, through the Samples() view.
+void BM_VrxViewJob(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  const std::vector<cd> x = JobInput(n);
+  vrx::math::TFastFourier f(nullptr);
+  f.Transform(x);
+  for (auto _ : state) {
+    f.Transform(x);
+    benchmark::DoNotOptimize(f.Samples().data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The same with the transform copied into the user's array.
+void BM_VrxCopyJob(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  const std::vector<cd> x = JobInput(n);
+  std::vector<cd> out(n);
+  vrx::math::TFastFourier f(nullptr);
+  f.Transform(x);
+  for (auto _ : state) {
+    f.Transform(x);
+    f.ReadSamples(out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_VrxPerValueJob(benchmark::State& state) {
   const size_t n = size_t(state.range(0));
   const std::vector<cd> x = JobInput(n);
@@ -241,6 +271,8 @@ BENCHMARK(BM_FftwMeasure)->FFT_SIZES;
 BENCHMARK(BM_KissDouble)->FFT_SIZES;
 BENCHMARK(BM_KissFloat)->FFT_SIZES;
 BENCHMARK(BM_VrxJob)->FFT_SIZES;
+BENCHMARK(BM_VrxViewJob)->FFT_SIZES;
+BENCHMARK(BM_VrxCopyJob)->FFT_SIZES;
 BENCHMARK(BM_VrxPerValueJob)->FFT_SIZES;
 BENCHMARK(BM_FftwMeasureJob)->FFT_SIZES;
 
@@ -311,7 +343,8 @@ int main(int argc, char** argv) {
                 t("BM_FftwMeasure") / v, t("BM_KissDouble") / v, t("BM_KissFloat") / v);
   }
   std::printf("\nWhole job, TFastFourier time / FFTW_MEASURE out-of-place time (< 1: faster)\n");
-  std::printf("%-10s %14s %14s\n", "N", "whole arrays", "per value");
+  std::printf("%-10s %14s %14s %14s %14s\n", "N", "load+read", "one call+view", "one call+copy",
+              "per value");
   for (int l : {10, 16, 20}) {
     const std::string arg = "/" + std::to_string(1 << l);
     auto t = [&](const char* name) {
@@ -319,7 +352,8 @@ int main(int argc, char** argv) {
       return it == reporter.times.end() ? std::nan("") : it->second;
     };
     const double w = t("BM_FftwMeasureJob");
-    std::printf("2^%-8d %14.2f %14.2f\n", l, t("BM_VrxJob") / w, t("BM_VrxPerValueJob") / w);
+    std::printf("2^%-8d %14.2f %14.2f %14.2f %14.2f\n", l, t("BM_VrxJob") / w,
+                t("BM_VrxViewJob") / w, t("BM_VrxCopyJob") / w, t("BM_VrxPerValueJob") / w);
   }
   benchmark::Shutdown();
   return 0;

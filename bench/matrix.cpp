@@ -31,10 +31,10 @@ void BM_Invert_VRX(benchmark::State& state) {
   TMatrix a(n, n), work(n, n);
   EMat e;
   FillRandom(a, e, 1);
+  // Invert works in place: keeping the original, as Eigen's inverse() does,
+  // costs the user a copy, which is timed with it.
   for (auto _ : state) {
-    state.PauseTiming();
     work.Clone(&a);
-    state.ResumeTiming();
     benchmark::DoNotOptimize(work.Invert());
   }
 }

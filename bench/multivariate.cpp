@@ -35,10 +35,9 @@ void BM_EigenSym_VRX(benchmark::State& state) {
   TMatrix a(n, n), work(n, n);
   EMat e;
   FillRandom(a, e, 1, true);
+  // CalcEigVec overwrites the upper triangle: the user's copy is timed too.
   for (auto _ : state) {
-    state.PauseTiming();
     work.Clone(&a);
-    state.ResumeTiming();
     benchmark::DoNotOptimize(CalcEigVec(&work));
   }
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "vrx/math/Fourier_internal.h"
 
@@ -95,9 +94,15 @@ void TFastFourier::ClearImag() {
   extremesValid_ = false;
 }
 
-void TFastFourier::Reshape(int32_t n) {
-  if (n != size_) {
-    data_.reset(AllocateSamples(n, false));  // filled by the caller
+double* TFastFourier::Target(int32_t n, std::unique_ptr<double[], FreeAligned>& fresh) {
+  if (n == size_) return data_.get();
+  fresh.reset(AllocateSamples(n, false));
+  return fresh.get();
+}
+
+void TFastFourier::Adopt(int32_t n, std::unique_ptr<double[], FreeAligned>& fresh) {
+  if (fresh) {
+    data_ = std::move(fresh);
     size_ = n;
     plan_.reset();
   }
@@ -109,9 +114,9 @@ void TFastFourier::LoadSamples(std::span<const double> re, std::span<const doubl
   if (!im.empty() && im.size() != re.size())
     throw ELoCompError("FFT real and imaginary parts differ in length: " +
                        std::to_string(re.size()) + " and " + std::to_string(im.size()));
-  Reshape(static_cast<int32_t>(re.size()));
-  double* d = data_.get();
   const size_t n = re.size();
+  std::unique_ptr<double[], FreeAligned> fresh;
+  double* d = Target(static_cast<int32_t>(n), fresh);
   if (im.empty()) {
     for (size_t k = 0; k < n; ++k) {
       d[2 * k] = re[k];
@@ -123,23 +128,17 @@ void TFastFourier::LoadSamples(std::span<const double> re, std::span<const doubl
       d[2 * k + 1] = im[k];
     }
   }
+  Adopt(static_cast<int32_t>(n), fresh);
 }
 
 void TFastFourier::LoadSamples(std::span<const std::complex<double>> x) {
   CheckInputLength(x.size());
-  // x may be (part of) the store itself, which a change of length frees:
-  // then the values are taken out first.
-  const auto* src = reinterpret_cast<const double*>(x.data());
-  const double* store = data_.get();
-  std::vector<std::complex<double>> own;
-  if (static_cast<int32_t>(x.size()) != size_ && store != nullptr && src >= store &&
-      src < store + 2 * static_cast<size_t>(size_)) {
-    own.assign(x.begin(), x.end());
-    x = own;
-  }
-  Reshape(static_cast<int32_t>(x.size()));
-  // std::complex<double> is laid out as (re, im), like the store.
-  std::memmove(data_.get(), static_cast<const void*>(x.data()), x.size_bytes());
+  std::unique_ptr<double[], FreeAligned> fresh;
+  double* d = Target(static_cast<int32_t>(x.size()), fresh);
+  // std::complex<double> is laid out as (re, im), like the store; x may be
+  // (part of) the store itself, which stays alive until the copy is made.
+  std::memmove(d, static_cast<const void*>(x.data()), x.size_bytes());
+  Adopt(static_cast<int32_t>(x.size()), fresh);
 }
 
 std::span<const std::complex<double>> TFastFourier::Samples() const {

@@ -149,8 +149,11 @@ class TFastFourier : public TComponent {
   void ApplyWindow();
   void CalcMaxValues() const;
   void EnsurePlan();
-  // Makes the store hold n samples (contents undefined when n changes).
-  void Reshape(int32_t n);
+  // Where n samples are to be written: the store itself when n is its size,
+  // else a new block (in fresh) that Adopt then installs, so the input may
+  // come from the old store.
+  double* Target(int32_t n, std::unique_ptr<double[], FreeAligned>& fresh);
+  void Adopt(int32_t n, std::unique_ptr<double[], FreeAligned>& fresh);
   void CheckOutput(size_t have, size_t need, const char* what) const;
 
   int32_t size_ = 0;

@@ -28,6 +28,12 @@ std::vector<double> AllocateStore(int64_t count) {
   }
 }
 
+// Scratch kept per thread is given back when it grew beyond 8 MB (a
+// 1000 x 1000 matrix), so one huge call does not pin its memory.
+void ReleaseIfLarge(std::vector<double>& scratch) {
+  if (scratch.capacity() > (size_t(1) << 20)) std::vector<double>().swap(scratch);
+}
+
 inline void Order(int32_t& lo, int32_t& hi) {
   if (lo > hi) std::swap(lo, hi);
 }
@@ -178,6 +184,7 @@ bool TMatrix::Multiply(const TMatrix* b, TMatrix* c) {
     } else {
       std::copy(product.begin(), product.begin() + m * n, c->data_.begin());
     }
+    ReleaseIfLarge(product);
   }
   Changed();
   return true;
@@ -240,18 +247,19 @@ double TMatrix::Determinant() const {
 bool TMatrix::Invert() {
   if (nc_ != nr_) return false;
   const int64_t n = nc_;
-  std::vector<double> lu, result;
+  // Factorised on a copy kept per thread, so a failure leaves the matrix as
+  // it was; the inverse is then written over the matrix itself.
+  thread_local std::vector<double> lu;
   std::vector<int64_t> perm;
   try {
-    lu = data_;
-    result.resize(data_.size());
+    lu.assign(data_.begin(), data_.end());
   } catch (const std::exception&) {
     return false;
   }
-  // Factorised on a copy, so a failure leaves the matrix as it was.
-  if (!detail::LUFactor(lu.data(), n, true, &perm)) return false;
-  detail::InvertFromLU(lu.data(), n, perm, result.data());
-  data_.swap(result);
+  const bool ok = detail::LUFactor(lu.data(), n, true, &perm);
+  if (ok) detail::InvertFromLU(lu.data(), n, perm, data_.data());
+  ReleaseIfLarge(lu);
+  if (!ok) return false;
   Changed();
   return true;
 }

@@ -3,8 +3,10 @@
 // time where the processor has it, so the library keeps running anywhere.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "vrx/math/MatrixKernels_internal.h"
 
@@ -19,14 +21,22 @@ namespace {
 
 // Packing space, kept per thread so a product allocates nothing once the
 // thread has seen its largest size.
+// The blocks start on cache lines, so no vector load of a packed sliver
+// straddles two lines.
 struct PackBuffers {
-  std::unique_ptr<double[]> a, b;
+  struct Free {
+    void operator()(double* p) const { std::free(p); }
+  };
+  std::unique_ptr<double[], Free> a, b;
   size_t aSize = 0, bSize = 0;
   double* A(size_t n) { return Grow(a, aSize, n); }
   double* B(size_t n) { return Grow(b, bSize, n); }
-  static double* Grow(std::unique_ptr<double[]>& p, size_t& have, size_t n) {
+  static double* Grow(std::unique_ptr<double[], Free>& p, size_t& have, size_t n) {
     if (have < n) {
-      p.reset(new double[n]);
+      const size_t bytes = (n * sizeof(double) + 63) / 64 * 64;
+      auto* fresh = static_cast<double*>(std::aligned_alloc(64, bytes));
+      if (fresh == nullptr) throw std::bad_alloc();
+      p.reset(fresh);
       have = n;
     }
     return p.get();

@@ -26,7 +26,8 @@ void Gemm(int64_t m, int64_t n, int64_t k, const double* A, int64_t lda, const d
 // L (unit diagonal, not stored) lies below the diagonal, U on and above.
 bool LUFactor(double* a, int64_t n, bool pivot, std::vector<int64_t>* perm);
 
-// Overwrites x (n x n) with the inverse of P*A from LUFactor's output.
+// Overwrites x (n x n) with A^-1 from LUFactor's output for A (with pivoting);
+// x must not overlap lu.
 void InvertFromLU(const double* lu, int64_t n, const std::vector<int64_t>& perm, double* x);
 
 }  // namespace vrx::math::detail

@@ -275,16 +275,18 @@ bool Jacobi(std::vector<double>& a, int32_t n, EigenResult& out) {
 // eigenvalue needs more than 30 QL steps (vt and values are then unusable).
 bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
   const size_t N = static_cast<size_t>(n);
-  std::vector<double> d(N), e(N, 0.0), h(N, 0.0), q(N);
+  std::vector<double> d(N), e(N, 0.0), h(N, 0.0), q(N), qNext(N);
   double* A = a.data();
-  for (size_t i = N - 1; i >= 1; --i) {
-    double* u = A + i * N;  // x = row i left of the diagonal, then u
+  // Turns row i left of the diagonal (x) into the reflection's u, giving
+  // hh = u'u / 2; false when the row needs none.
+  auto prepare = [&](size_t i, double& hh) {
+    double* u = A + i * N;
     const size_t l = i;
     double scale = 0;
     for (size_t k = 0; k < l; ++k) scale += std::fabs(u[k]);
     if (l == 1 || scale == 0) {
       e[i] = u[l - 1];  // already tridiagonal in this row
-      continue;
+      return false;
     }
     double sig = 0;
     for (size_t k = 0; k < l; ++k) {
@@ -293,16 +295,41 @@ bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
     }
     const double f = u[l - 1];
     const double g = f >= 0 ? -std::sqrt(sig) : std::sqrt(sig);
-    const double hh = sig - f * g;  // u'u / 2
+    hh = sig - f * g;
     e[i] = scale * g;
     u[l - 1] = f - g;
-    // A := H A H on the leading l x l block with p = A u / hh, K = u'p / 2hh,
-    // q = p - K u: A -= q u' + u q'.
-    for (size_t r = 0; r < l; ++r) q[r] = Dot(A + r * N, u, l) / hh;
-    const double K = Dot(u, q.data(), l) / (2 * hh);
-    for (size_t r = 0; r < l; ++r) q[r] -= K * u[r];
-    for (size_t r = 0; r < l; ++r) Rank2(A + r * N, u, q.data(), l, q[r], u[r]);
-    h[i] = hh;
+    return true;
+  };
+  // Step i: A := H A H on the leading i x i block with p = A u / hh,
+  // K = u'p / 2hh, q = p - K u: A -= q u' + u q'. The rows are updated from
+  // row i - 1 (the next reflection's) down, and each updated row at once
+  // gives its part of the next step's p, so the block is read once per step.
+  double hh = 0;
+  bool have = N > 1 && prepare(N - 1, hh);
+  if (have)
+    for (size_t r = 0; r < N - 1; ++r) q[r] = Dot(A + r * N, A + (N - 1) * N, N - 1) / hh;
+  for (size_t i = N - 1; i >= 1; --i) {
+    const size_t l = i;
+    const double* u = A + i * N;
+    double hhNext = 0;
+    bool haveNext = false;
+    if (have) {
+      h[i] = hh;
+      const double K = Dot(u, q.data(), l) / (2 * hh);
+      for (size_t r = 0; r < l; ++r) q[r] -= K * u[r];
+      Rank2(A + (l - 1) * N, u, q.data(), l, q[l - 1], u[l - 1]);
+      haveNext = l >= 2 && prepare(l - 1, hhNext);
+      const double* un = A + (l - 1) * N;
+      for (size_t r = 0; r + 1 < l; ++r) {
+        Rank2(A + r * N, u, q.data(), l, q[r], u[r]);
+        if (haveNext) qNext[r] = Dot(A + r * N, un, l - 1) / hhNext;
+      }
+    } else if (l >= 2 && (haveNext = prepare(l - 1, hhNext))) {
+      for (size_t r = 0; r + 1 < l; ++r) qNext[r] = Dot(A + r * N, A + (l - 1) * N, l - 1) / hhNext;
+    }
+    std::swap(q, qNext);
+    hh = hhNext;
+    have = haveNext;
   }
   for (size_t i = 0; i < N; ++i) d[i] = A[i * N + i];
 
