@@ -310,7 +310,7 @@ TEST(ItemList, AllocationFailureLeavesTheListTerminated) {
   ExpectListConsistent(c);
 }
 
-// Large lists fill chunks that are paged in ahead on another thread; the
+// Large lists fill several full-size chunks, mapped with their pages; the
 // items must come out exactly as written, also across a failed allocation.
 TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
   ChartOnForm f;

@@ -60,58 +60,27 @@ size_t ChunkBytes(uint32_t records) {
   return size_t{records} * sizeof(TDrawCan);
 }
 
-// The kernel's first touch of fresh memory (a fault, a zeroed page and its
-// bookkeeping per 4 KiB) costs about as much as filling the records, so a
-// growing list has its next chunk paged in on another core. The pager works
-// from the end of the chunk towards its start and stops when the filling
-// thread enters the chunk, which then faults in the rest itself: neither ever
-// waits for the other. Populating never changes a page's contents, which
-// makes it safe beside the filling thread's writes. (Transparent huge pages
-// were tried too: faster on a quiet machine, but the kernel's compaction
-// stalled appends for seconds at a time.)
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-constexpr bool kCanPageIn = true;
-
-// Full-size chunks are mapped directly: the C heap would serve them from its
-// break, and moving the break waits for the pager's hold on the address space.
-// Each ends in an inaccessible guard page, so that the kernel never merges a
-// new chunk's mapping into the one being filled: the merge would hold up every
-// page fault of the filling thread until it is done.
-constexpr size_t kGuardBytes = 4096;
-
+// Full-size chunks are mapped with their pages populated in one request: the
+// kernel's first touch of fresh memory (a trap, a zeroed page and its
+// bookkeeping per 4 KiB) would otherwise cost about as much as filling the
+// records, and one request per chunk saves the traps. Smaller chunks come
+// from the C heap.
+#if defined(__linux__) && defined(MAP_POPULATE)
 void* AllocChunkMemory(uint32_t records) {
   size_t bytes = ChunkBytes(records);
   if (records != kMaxChunkRecords) return std::malloc(bytes);
-  void* mem = mmap(nullptr, bytes + kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mem == MAP_FAILED) return nullptr;
-  if (mprotect(mem, bytes, PROT_READ | PROT_WRITE) != 0) {
-    munmap(mem, bytes + kGuardBytes);
-    return nullptr;
-  }
-  return mem;
+  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return mem == MAP_FAILED ? nullptr : mem;
 }
 
 void FreeChunkMemory(void* mem, uint32_t records) {
   if (records != kMaxChunkRecords)
     std::free(mem);
   else if (mem)
-    munmap(mem, ChunkBytes(records) + kGuardBytes);
-}
-
-void PageIn(void* mem, size_t bytes, const std::atomic<bool>& stop) {
-  constexpr uintptr_t kPage = 4096, kSegment = 64 * kPage;
-  uintptr_t first = (reinterpret_cast<uintptr_t>(mem) + kPage - 1) & ~(kPage - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(mem) + bytes) & ~(kPage - 1);
-  for (uintptr_t hi = end; hi > first && !stop.load(std::memory_order_relaxed);) {
-    uintptr_t lo = hi - first > kSegment ? hi - kSegment : first;
-    // A kernel without the request leaves the faults to the filling thread.
-    if (madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE) != 0) return;
-    hi = lo;
-  }
+    munmap(mem, ChunkBytes(records));
 }
 #else
-constexpr bool kCanPageIn = false;
-
 void* AllocChunkMemory(uint32_t records) {
   return std::malloc(ChunkBytes(records));
 }
@@ -119,8 +88,6 @@ void* AllocChunkMemory(uint32_t records) {
 void FreeChunkMemory(void* mem, uint32_t) {
   std::free(mem);
 }
-
-void PageIn(void*, size_t, const std::atomic<bool>&) {}
 #endif
 
 }  // namespace
@@ -137,14 +104,9 @@ void ItemPool::NewChunk() {
     --failChunks;
     throw EOutOfMemory();
   }
-  bool full = records == kMaxChunkRecords;
-  void* mem = full ? TakeSpare() : nullptr;
-  bool fromSpare = mem != nullptr;
-  if (!mem) mem = AllocChunkMemory(records);
+  void* mem = AllocChunkMemory(records);
   if (!mem) throw EOutOfMemory();
-  auto dropOnFailure = [&] {
-    if (!fromSpare) FreeChunkMemory(mem, records);  // a spare stays for the next attempt
-  };
+  auto dropOnFailure = [&] { FreeChunkMemory(mem, records); };
   auto* chunk = static_cast<TDrawCan*>(mem);
   uint32_t number = Numbers().Take(chunk);
   if (number == 0) {
@@ -158,44 +120,11 @@ void ItemPool::NewChunk() {
     dropOnFailure();
     throw EOutOfMemory();
   }
-  if (fromSpare) {
-    // The filling thread faults in whatever the pager has not reached; the
-    // pager moves on to the next spare.
-    spare_ = nullptr;
-    spareStop_->store(true, std::memory_order_relaxed);
-    if (pagingChunk_.valid()) pagingChunk_.get();  // the previous chunk's, long done
-    pagingChunk_ = std::move(pagingSpare_);
-  }
   chunk_ = chunk;
   chunkBase_ = number << kSlotBits;
   used_ = 0;
   capacity_ = records;
   reservedBytes_ += bytes;
-  if (full && kCanPageIn) StartSpare();
-}
-
-// The pager maps the spare itself (so the filling thread never waits for the
-// address space while pages are being populated) and hands it over at once.
-void ItemPool::StartSpare() {
-  try {
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    std::promise<void*> mapped;
-    std::future<void*> mem = mapped.get_future();
-    pagingSpare_ = std::async(std::launch::async, [mapped = std::move(mapped), stop]() mutable {
-      void* p = AllocChunkMemory(kMaxChunkRecords);
-      mapped.set_value(p);
-      if (p) PageIn(p, ChunkBytes(kMaxChunkRecords), *stop);
-    });
-    spareMem_ = std::move(mem);
-    spareStop_ = std::move(stop);
-  } catch (...) {
-    // No thread to spare: the next chunk is allocated when it is needed.
-  }
-}
-
-void* ItemPool::TakeSpare() {
-  if (spareMem_.valid()) spare_ = spareMem_.get();
-  return spare_;
 }
 
 bool ItemPool::Holds(const TDrawCan* p) const {
@@ -214,12 +143,6 @@ bool ItemPool::Holds(const TDrawCan* p) const {
 }
 
 void ItemPool::ReleaseAll() {
-  if (spareStop_) spareStop_->store(true, std::memory_order_relaxed);
-  void* spare = TakeSpare();
-  if (pagingChunk_.valid()) pagingChunk_.get();
-  if (pagingSpare_.valid()) pagingSpare_.get();
-  FreeChunkMemory(spare, kMaxChunkRecords);
-  spare_ = nullptr;
   for (const Chunk& c : chunks_) {
     FreeChunkMemory(ItemChunkTable[c.number], c.records);
     Numbers().Give(c.number);
