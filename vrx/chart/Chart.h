@@ -365,6 +365,9 @@ class TRIdidi : public vrx::TGraphicControl {
   void RemoveItem(TDrawCan* item);
   void RemoveLastItem();
   void RemoveFirstItem();
+  // Empties the list. A list no other chart shares keeps its memory for the
+  // items that follow (refilling a live display costs no fresh pages); the
+  // memory goes with the chart or a list loaded in its place.
   void ClearGraf();
 
   // ---- selection and search -------------------------------------------------

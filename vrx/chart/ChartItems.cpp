@@ -1,5 +1,7 @@
 // The display list of TRIdidi: adding, querying, re-classing, removing,
 // searching and rescaling items.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,7 +44,7 @@ void TRIdidi::AddPointItem(ItemType kind, double x, double y) {
   TDrawCan* it = BeginItem(kind);
   it->x1 = x;
   it->y1 = y;
-  AdjustCanInfoOfSharedCharts();
+  if (useDataOf_ || userCount_ != 0) AdjustCanInfoOfSharedCharts();
 }
 
 void TRIdidi::MoveTo(double x, double y) {
@@ -177,21 +179,52 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
   proto.ClassNum = classDefault_;
 
   // The record being written and its reference; each is linked to the next
-  // slot before that one is written.
+  // slot before that one is written. The fresh records are written whole,
+  // once, so they go to memory past the caches (80 bytes are five aligned
+  // 16-byte stores); only the old sentinel, the first, is written in place.
   TDrawCan* cur = L.tail;
   uint32_t curRef = L.tailRef, prevRef = cur->PrevRef;
   size_t run = 0;
   TDrawCan* next = runs[0].rec;
   uint32_t nextRef = runs[0].ref, leftInRun = runs[0].count;
+  const bool aligned = reinterpret_cast<uintptr_t>(runs[0].rec) % 16 == 0;
+  __m128i lane1Tail, lane2[kItemKindCount];
+  {
+    alignas(16) unsigned char b[sizeof(TDrawCan)];
+    std::memcpy(b, &proto, sizeof proto);
+    lane1Tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 24));
+    for (uint8_t k : {tkMoveTo, tkLineto, tkMarkAt}) {
+      b[offsetof(TDrawCan, ElemType)] = k;
+      b[offsetof(TDrawCan, MarkType)] = k == tkMarkAt ? mark : 0;
+      lane2[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(b + 32));
+    }
+  }
+  const __m128i zero = _mm_setzero_si128();
+  bool first = true;
   auto put = [&](uint8_t kind, double px, double py, uint8_t mk) {
-    TDrawCan r = proto;
-    r.ElemType = static_cast<ItemType>(kind);
-    r.MarkType = mk;
-    r.x1 = px;
-    r.y1 = py;
-    r.PrevRef = prevRef;
-    r.NextRef = nextRef;
-    *cur = r;
+    if (first || !aligned) {
+      TDrawCan r = proto;
+      r.ElemType = static_cast<ItemType>(kind);
+      r.MarkType = mk;
+      r.x1 = px;
+      r.y1 = py;
+      r.PrevRef = prevRef;
+      r.NextRef = nextRef;
+      *cur = r;
+      first = false;
+    } else {
+      auto* d = reinterpret_cast<__m128i*>(cur);
+      const __m128i links = _mm_cvtsi32_si128(static_cast<int32_t>(nextRef));
+      const __m128i lane0 = _mm_unpacklo_epi64(
+          _mm_unpacklo_epi32(links, _mm_cvtsi32_si128(static_cast<int32_t>(prevRef))),
+          _mm_castpd_si128(_mm_set_sd(px)));
+      const __m128i lane1 = _mm_unpacklo_epi64(_mm_castpd_si128(_mm_set_sd(py)), lane1Tail);
+      _mm_stream_si128(d, lane0);
+      _mm_stream_si128(d + 1, lane1);
+      _mm_stream_si128(d + 2, lane2[kind]);
+      _mm_stream_si128(d + 3, zero);
+      _mm_stream_si128(d + 4, zero);
+    }
     prevRef = curRef;
     cur = next;
     curRef = nextRef;
@@ -230,6 +263,7 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
       L.itemCount[tkMarkAt] += static_cast<int32_t>(n);
       break;
   }
+  _mm_sfence();  // the streamed records are in place before anyone reads them
   // cur is now the last fresh record: the new sentinel.
   std::memset(static_cast<void*>(cur), 0, sizeof(TDrawCan));
   cur->PrevRef = prevRef;
@@ -330,9 +364,15 @@ void TRIdidi::RemoveFirstItem() {
 
 void TRIdidi::ClearGraf() {
   InitGraf(dataBmp_->Canvas(), 0, 0);
-  // The new list is complete before the old one goes, so a failed
-  // allocation leaves the old list in place.
-  list_ = std::make_shared<detail::ItemList>();
+  if (list_.use_count() == 1) {
+    // Nobody else holds the list: it is emptied in place and keeps its
+    // memory, so refilling it costs no fresh pages.
+    list_->Clear();
+  } else {
+    // The new list is complete before the old one goes, so a failed
+    // allocation leaves the old list in place.
+    list_ = std::make_shared<detail::ItemList>();
+  }
   AdjustCanInfoOfSharedCharts();
 }
 

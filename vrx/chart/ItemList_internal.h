@@ -63,6 +63,9 @@ class ItemPool {
       ref = chunkBase_ + used_;
       rec = chunk_ + used_;
       ++used_;
+      // Lists are filled in order: asking for the records a little ahead
+      // hides the wait for their memory (a prefetch never faults).
+      __builtin_prefetch(rec + 16, 1);
     }
     std::memset(static_cast<void*>(rec), 0, sizeof(TDrawCan));
     return rec;
@@ -89,6 +92,10 @@ class ItemPool {
   bool Holds(const TDrawCan* p) const;
   // Frees every chunk at once.
   void ReleaseAll();
+  // Forgets every record but keeps the chunks, to be filled again from the
+  // first: a list that is emptied and refilled (the usual live display)
+  // then writes into memory that is already paged in.
+  void Recycle();
   // Bytes held by the chunks.
   size_t ReservedBytes() const { return reservedBytes_; }
 
@@ -97,7 +104,8 @@ class ItemPool {
   struct Chunk {
     uint32_t number, records;
   };
-  std::vector<Chunk> chunks_;  // owned
+  std::vector<Chunk> chunks_;  // owned; those after the current one are empty
+  size_t current_ = 0;         // index of the chunk being filled
   TDrawCan* chunk_ = nullptr;  // the chunk being filled
   uint32_t chunkBase_ = 0;     // reference of its first slot
   uint32_t used_ = 0, capacity_ = 0;
@@ -139,6 +147,8 @@ struct ItemList {
   }
   // Unlinks and frees a real item (never the sentinel).
   void Remove(TDrawCan* item);
+  // Empties the list, keeping its memory for the items to come.
+  void Clear();
 };
 
 }  // namespace vrx::chart::detail

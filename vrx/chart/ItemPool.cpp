@@ -97,6 +97,15 @@ void FailChunkAllocations(int n) {
 }
 
 void ItemPool::NewChunk() {
+  if (!chunks_.empty() && current_ + 1 < chunks_.size()) {
+    // A chunk kept by Recycle.
+    const Chunk& c = chunks_[++current_];
+    chunk_ = ItemChunkTable[c.number];
+    chunkBase_ = c.number << kSlotBits;
+    used_ = 0;
+    capacity_ = c.records;
+    return;
+  }
   uint32_t records =
       capacity_ == 0 ? kFirstChunkRecords : std::min(capacity_ * 2, kMaxChunkRecords);
   size_t bytes = ChunkBytes(records);
@@ -120,6 +129,7 @@ void ItemPool::NewChunk() {
     dropOnFailure();
     throw EOutOfMemory();
   }
+  current_ = chunks_.size() - 1;
   chunk_ = chunk;
   chunkBase_ = number << kSlotBits;
   used_ = 0;
@@ -127,16 +137,27 @@ void ItemPool::NewChunk() {
   reservedBytes_ += bytes;
 }
 
+void ItemPool::Recycle() {
+  freeRef_ = 0;
+  if (chunks_.empty()) return;
+  current_ = 0;
+  chunk_ = ItemChunkTable[chunks_[0].number];
+  chunkBase_ = chunks_[0].number << kSlotBits;
+  used_ = 0;
+  capacity_ = chunks_[0].records;
+}
+
 bool ItemPool::Holds(const TDrawCan* p) const {
   auto at = reinterpret_cast<uintptr_t>(p);
-  for (const Chunk& c : chunks_) {
+  for (size_t i = 0; i < chunks_.size() && i <= current_; ++i) {
+    const Chunk& c = chunks_[i];
     auto base = reinterpret_cast<uintptr_t>(ItemChunkTable[c.number]);
     if (at < base) continue;
     uintptr_t offset = at - base;
     size_t slot = offset / sizeof(TDrawCan);
     if (offset % sizeof(TDrawCan) != 0 || slot >= c.records) continue;
     // Slots past the fill mark of the current chunk were never handed out.
-    if (ItemChunkTable[c.number] == chunk_ && slot >= used_) return false;
+    if (i == current_ && slot >= used_) return false;
     return p->ElemType != tkNone;  // records given back are marked tkNone
   }
   return false;
@@ -148,6 +169,7 @@ void ItemPool::ReleaseAll() {
     Numbers().Give(c.number);
   }
   chunks_.clear();
+  current_ = 0;
   chunk_ = nullptr;
   chunkBase_ = 0;
   used_ = capacity_ = 0;
@@ -159,6 +181,15 @@ ItemList::ItemList() {
   uint32_t ref;
   head = tail = firstUndrawn = pool.Allocate(ref);
   headRef = tailRef = ref;
+  itemCount[tkNone] = 1;
+}
+
+void ItemList::Clear() {
+  pool.Recycle();
+  uint32_t ref;
+  head = tail = firstUndrawn = pool.Allocate(ref);
+  headRef = tailRef = ref;
+  itemCount = {};
   itemCount[tkNone] = 1;
 }
 

@@ -549,6 +549,18 @@ void RasterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
   reinterpret_cast<QRgb*>(data_.image.scanLine(y))[x] = ToQRgb(c);
 }
 
+void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
+  if (count == 0 || data_.image.isNull()) return;
+  const int64_t w = data_.image.width(), h = data_.image.height();
+  const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+  QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once, not per pixel
+  const QRgb rgb = ToQRgb(c);
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t x = int64_t{origin.X} + offsets[i].X, y = int64_t{origin.Y} + offsets[i].Y;
+    if (x >= 0 && y >= 0 && x < w && y < h) bits[y * stride + x] = rgb;
+  }
+}
+
 QImage RasterDevice::Copy(const TRect& r) const {
   TRect c = IntersectRect(r, {0, 0, data_.image.width(), data_.image.height()});
   if (c.IsEmpty()) return QImage();
