@@ -155,8 +155,54 @@ class LineBatch {
     Take(p);
   }
 
-  // The next point of a batch that is not empty.
-  void AddMore(TPoint p) { Take(p); }
+  // Goes on from item last (already added) through the items that follow
+  // while keep(item) holds, adding map(item) for each; returns the last
+  // item taken. The state of the pixel column being gathered lives in
+  // registers here, since nearly every point falls into that column.
+  template <class Keep, class Map>
+  TDrawCan* AddWhile(TDrawCan* last, Keep keep, Map map) {
+    TDrawCan* q = last->Next();
+    if (!reduce_ || !run_) {
+      for (; keep(q); q = q->Next()) {
+        Take(map(q));
+        last = q;
+      }
+      return last;
+    }
+    int32_t x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
+    bool hasHist = hasHist_;
+    TPoint lo = lo_, hi = hi_, end = last_;
+    for (; keep(q); q = q->Next()) {
+      const TPoint p = map(q);
+      last = q;
+      if (p.X == x) {
+        ++n;
+        if (p.Y != end.Y) {
+          hLo = std::min(hLo, end.Y);
+          hHi = std::max(hHi, end.Y);
+          hasHist = true;
+        }
+        if (p.Y < lo.Y) {
+          lo = p;
+          loAt = n;
+        }
+        if (p.Y > hi.Y) {
+          hi = p;
+          hiAt = n;
+        }
+        end = p;
+        continue;
+      }
+      n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
+      lo_ = lo, hi_ = hi, last_ = end;
+      Take(p);  // ends the column and starts the next
+      x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
+      hasHist = hasHist_, lo = lo_, hi = hi_, end = last_;
+    }
+    n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
+    lo_ = lo, hi_ = hi, last_ = end;
+    return last;
+  }
 
   void Flush() {
     if (Empty()) return;
@@ -474,12 +520,14 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
       // straight into the batch; two masked words of the record tell.
       const uint64_t kindKey = Word(p, kKindWordAt) & kKindMask;
       const uint64_t penKey = Word(p, kPenWordAt) & kPenMask;
-      for (TDrawCan* q = p->Next(); (Word(q, kKindWordAt) & kKindMask) == kindKey &&
-                                    (BlackWhite || (Word(q, kPenWordAt) & kPenMask) == penKey);
-           q = q->Next()) {
-        lines.AddMore(linear ? mapLinear(q) : map(q->x1, q->y1));
-        p = q;
-      }
+      auto keep = [&](const TDrawCan* q) {
+        return (Word(q, kKindWordAt) & kKindMask) == kindKey &&
+               (BlackWhite || (Word(q, kPenWordAt) & kPenMask) == penKey);
+      };
+      if (linear)
+        p = lines.AddWhile(p, keep, mapLinear);
+      else
+        p = lines.AddWhile(p, keep, [&](const TDrawCan* q) { return map(q->x1, q->y1); });
       continue;
     }
     lines.Flush();
