@@ -6,7 +6,8 @@
 // Cases: a full repaint after a range change of 10^6 points of a noisy sine
 // on 1000 x 700 (also 10^7 points, and 100 series of 10^4), a repaint with
 // no change (what a window shows when it is exposed), appending 10^6 and
-// 10^7 points one call each, and whole series from arrays. The peer runs at
+// 10^7 points one call each (refilling a cleared chart, and into a new
+// one), and whole series from arrays. The peer runs at
 // its defaults (adaptive sampling, antialiased graphs) and at its best (no
 // antialiasing, fast polylines); the copies its API needs are timed too.
 //
@@ -105,16 +106,29 @@ void OursExpose(benchmark::State& st) {
   }
 }
 
-void OursAppend(benchmark::State& st, int64_t n) {
+// Refilled (cleared and filled again, as a live display does) or into a new
+// chart each time (fresh memory).
+void OursAppend(benchmark::State& st, int64_t n, bool fresh) {
   const Series& d = Data(n);
-  auto c = std::make_unique<TRIdidi>(nullptr);
-  c->SetAutoRedraw(false);
+  auto fill = [&](TRIdidi& c) {
+    c.MoveTo(d.x[0], d.y[0]);
+    for (int64_t i = 1; i < n; ++i) c.DrawTo(d.x[i], d.y[i]);
+  };
+  auto make = [] {
+    auto c = std::make_unique<TRIdidi>(nullptr);
+    c->SetAutoRedraw(false);
+    return c;
+  };
+  auto c = make();
+  if (!fresh) fill(*c);
   for (auto _ : st) {
     st.PauseTiming();
-    c->ClearGraf();
+    if (fresh)
+      c = make();
+    else
+      c->ClearGraf();
     st.ResumeTiming();
-    c->MoveTo(d.x[0], d.y[0]);
-    for (int64_t i = 1; i < n; ++i) c->DrawTo(d.x[i], d.y[i]);
+    fill(*c);
   }
   st.SetItemsProcessed(st.iterations() * n);
 }
@@ -172,20 +186,31 @@ void PeerRepaint(benchmark::State& st, int series, int64_t perSeries, bool best)
   st.SetItemsProcessed(st.iterations() * series * perSeries);
 }
 
+// Its paint event copies the buffer it drew at the last replot.
 void PeerExpose(benchmark::State& st) {
   auto p = PeerPlot(1, 1'000'000, false);
-  for (auto _ : st) p->repaint();
+  QImage window(kW, kH, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : st) p->render(&window);
 }
 
-void PeerAppend(benchmark::State& st, int64_t n) {
+void PeerAppend(benchmark::State& st, int64_t n, bool fresh) {
   const Series& d = Data(n);
   QCustomPlot p;
   QCPGraph* g = p.addGraph();
+  auto fill = [&] {
+    for (int64_t i = 0; i < n; ++i) g->addData(d.x[i], d.y[i]);
+  };
+  if (!fresh) fill();
   for (auto _ : st) {
     st.PauseTiming();
-    g->data()->clear();
+    if (fresh) {
+      p.removeGraph(g);
+      g = p.addGraph();
+    } else {
+      g->data()->clear();
+    }
     st.ResumeTiming();
-    for (int64_t i = 0; i < n; ++i) g->addData(d.x[i], d.y[i]);
+    fill();
   }
   st.SetItemsProcessed(st.iterations() * n);
 }
@@ -277,11 +302,16 @@ void Register(int rounds) {
                                     10'000, false));
     ms(benchmark::RegisterBenchmark(("Expose_1e6/VRX" + R).c_str(), OursExpose));
     ms(benchmark::RegisterBenchmark(("Expose_1e6/QCP_default" + R).c_str(), PeerExpose));
-    ms(benchmark::RegisterBenchmark(("Append_1e6/VRX" + R).c_str(), OursAppend, 1'000'000));
-    ms(benchmark::RegisterBenchmark(("Append_1e6/QCP_addData" + R).c_str(), PeerAppend, 1'000'000));
-    ms(benchmark::RegisterBenchmark(("Append_1e7/VRX" + R).c_str(), OursAppend, 10'000'000));
-    ms(benchmark::RegisterBenchmark(("Append_1e7/QCP_addData" + R).c_str(), PeerAppend,
-                                    10'000'000));
+    for (bool fresh : {false, true}) {
+      for (int64_t n : {int64_t{1'000'000}, int64_t{10'000'000}}) {
+        const std::string c =
+            std::string(fresh ? "AppendNew_" : "Append_") + (n == 1'000'000 ? "1e6" : "1e7");
+        auto* a = benchmark::RegisterBenchmark((c + "/VRX" + R).c_str(), OursAppend, n, fresh);
+        auto* b =
+            benchmark::RegisterBenchmark((c + "/QCP_addData" + R).c_str(), PeerAppend, n, fresh);
+        for (auto* x : {a, b}) x->Unit(benchmark::kMillisecond)->Iterations(n > 1'000'000 ? 2 : 10);
+      }
+    }
     ms(benchmark::RegisterBenchmark(("Bulk_1e6/VRX" + R).c_str(), OursBulk, 1'000'000));
     ms(benchmark::RegisterBenchmark(("Bulk_1e6/QCP_setData" + R).c_str(), PeerBulk, 1'000'000));
   }
