@@ -52,7 +52,7 @@ void BM_AppendDrawTo(benchmark::State& state) {
   double bytesPerItem = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    c->ClearGraf();
+    c = MakeChart();  // a new chart: fresh memory (ClearGraf would keep the old)
     double before = ResidentBytes();
     state.ResumeTiming();
     Fill(*c, kBig);
@@ -63,7 +63,6 @@ void BM_AppendDrawTo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBig);
   state.counters["bytes_per_item"] = bytesPerItem;
 }
-// Wall time: the pool pages its next chunk in on another thread.
 BENCHMARK(BM_AppendDrawTo)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The floor the kernel sets: the same 80-byte records written in sequence by
@@ -147,13 +146,14 @@ void BM_FindNearestItemScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNearestItemScreen)->Unit(benchmark::kMillisecond);
 
+// The chart goes with its list (ClearGraf keeps the memory for reuse).
 void BM_Free(benchmark::State& state) {
-  auto c = MakeChart();
   for (auto _ : state) {
     state.PauseTiming();
+    auto c = MakeChart();
     Fill(*c, kBig);
     state.ResumeTiming();
-    c->ClearGraf();
+    c.reset();
   }
   state.SetItemsProcessed(state.iterations() * kBig);
 }

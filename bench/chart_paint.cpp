@@ -18,6 +18,14 @@
 using vrx::chart::TDrawCan;
 using vrx::chart::TRIdidi;
 
+#ifdef VRX_BENCH_CODE_SHIFT
+// Padding in the text section ahead of the library's code, which the linker
+// places after this program's own.
+#define VRX_STR2(x) #x
+#define VRX_STR(x) VRX_STR2(x)
+asm(".text\n.p2align 6\n.skip " VRX_STR(VRX_BENCH_CODE_SHIFT) ", 0x90\n");
+#endif
+
 namespace {
 
 constexpr int kW = 1000, kH = 700;

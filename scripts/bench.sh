@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-vrx_install_deps libfftw3-dev libkissfft-dev zlib1g-dev libre2-dev libeigen3-dev
+vrx_install_deps libfftw3-dev libkissfft-dev zlib1g-dev libre2-dev libeigen3-dev libqcustomplot-dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVRX_BUILD_BENCH=ON \
   -DVRX_BUILD_TESTS=OFF -DVRX_BUILD_GALLERY=OFF
 cmake --build build-bench

@@ -303,14 +303,15 @@ TEST(ItemList, AllocationFailureLeavesTheListTerminated) {
   c.DrawTo(-1, -1);  // memory is back
   EXPECT_EQ(c.GetLastItemLL()->x1, -1);
 
+  // Clearing a list of its own needs no memory: it keeps its chunks.
   detail::FailChunkAllocations(1);
-  EXPECT_THROW(c.ClearGraf(), EOutOfMemory);
+  c.ClearGraf();
   detail::FailChunkAllocations(0);
-  EXPECT_EQ(c.GetItemCount(tkLineto), added + 1) << "a failed clear keeps the old list";
+  EXPECT_EQ(c.GetItemCount(tkLineto), 0);
   ExpectListConsistent(c);
 }
 
-// Large lists fill chunks that are paged in ahead on another thread; the
+// Large lists fill several full-size chunks, mapped with their pages; the
 // items must come out exactly as written, also across a failed allocation.
 TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
   ChartOnForm f;
@@ -328,7 +329,10 @@ TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
     }
     detail::FailChunkAllocations(0);
     ASSERT_GT(added, kItems / 2);
-    ASSERT_LT(added, kItems) << "the allocation failure was not reached";
+    // The second round refills the chunks the cleared list kept: it needs
+    // no new memory, so nothing can fail.
+    if (round == 0) ASSERT_LT(added, kItems) << "the allocation failure was not reached";
+    if (round == 1) ASSERT_EQ(added, kItems);
     for (; added < kItems; ++added) c.DrawTo(added, -added);
     int i = 0;
     for (const TDrawCan* p = c.GetFirstItemLL(); p->ElemType != tkNone; p = p->Next(), ++i) {
@@ -342,6 +346,23 @@ TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
     c.ClearGraf();
     ExpectListConsistent(c);
   }
+}
+
+// A cleared list fills its kept chunks again from the first; records of the
+// old list beyond the new fill are not live and cannot be removed.
+TEST(ItemList, ClearedListRefillsItsChunks) {
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  for (int i = 0; i < 200000; ++i) c.DrawTo(i, i);
+  TDrawCan* old = c.GetLastItemLL();
+  c.ClearGraf();
+  for (int i = 0; i < 1000; ++i) c.MarkAt(i, -i, 2);
+  c.RemoveItem(old);
+  EXPECT_EQ(c.GetItemCount(tkMarkAt), 1000);
+  for (int i = 0; i < 300000; ++i) c.DrawTo(-i, i);  // through the kept chunks and beyond
+  EXPECT_EQ(c.GetItemCount(tkLineto), 300000);
+  EXPECT_EQ(c.GetLastItemLL()->x1, -299999);
+  ExpectListConsistent(c);
 }
 
 TEST(ItemList, ClassVisibilityAndRecolouring) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ enum ItemType : uint8_t {
   tkLineRelPix = 13
 };
 constexpr int kItemKindCount = 14;
+
+// How AddSeries stores each point: a line item, a mark, or both.
+enum TSeriesMode { smLines, smMarks, smLinesAndMarks };
 
 enum TRFrameStyle : uint8_t { rbLowered = 0, rbRaised = 1, rbEmbossed = 2, rbEngraved = 3 };
 
@@ -332,6 +336,14 @@ class TRIdidi : public vrx::TGraphicControl {
                  TColor hilite);
   void Bar3D(double x1, double y1, double x2, double y2, int32_t depth, int32_t angle);
   void Text(double x, double y, int32_t size, const std::string& txt);
+  // A whole series in one call, with the items the single calls make: for
+  // smLines MoveTo(x[0], y[0]) and DrawTo for every further point, for
+  // smMarks MarkAt(x[i], y[i], mark) for each, for smLinesAndMarks the line
+  // item and then the mark at each point. Either all items are added or,
+  // when memory runs out (EOutOfMemory), none; arrays of different lengths
+  // raise EListError.
+  void AddSeries(std::span<const double> x, std::span<const double> y, TSeriesMode mode,
+                 uint8_t mark = 0);
 
   // ---- queries and access ---------------------------------------------------
   int32_t GetItemCount(ItemType kind) const;
@@ -356,6 +368,9 @@ class TRIdidi : public vrx::TGraphicControl {
   void RemoveItem(TDrawCan* item);
   void RemoveLastItem();
   void RemoveFirstItem();
+  // Empties the list. A list no other chart shares keeps its memory for the
+  // items that follow (refilling a live display costs no fresh pages); the
+  // memory goes with the chart or a list loaded in its place.
   void ClearGraf();
 
   // ---- selection and search -------------------------------------------------

@@ -1,7 +1,11 @@
 // The display list of TRIdidi: adding, querying, re-classing, removing,
 // searching and rescaling items.
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "vrx/chart/Chart.h"
 #include "vrx/chart/ItemList_internal.h"
@@ -40,7 +44,7 @@ void TRIdidi::AddPointItem(ItemType kind, double x, double y) {
   TDrawCan* it = BeginItem(kind);
   it->x1 = x;
   it->y1 = y;
-  AdjustCanInfoOfSharedCharts();
+  if (useDataOf_ || userCount_ != 0) AdjustCanInfoOfSharedCharts();
 }
 
 void TRIdidi::MoveTo(double x, double y) {
@@ -128,6 +132,143 @@ void TRIdidi::Text(double x, double y, int32_t size, const std::string& txt) {
   it->y1 = y;
   it->SetText(txt);
   it->SetTextSize(size);
+  AdjustCanInfoOfSharedCharts();
+}
+
+void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TSeriesMode mode,
+                        uint8_t mark) {
+  if (x.size() != y.size())
+    throw EListError("AddSeries: " + std::to_string(x.size()) + " x values but " +
+                     std::to_string(y.size()) + " y values");
+  if (x.empty()) return;
+  const uint64_t perPoint = mode == smLinesAndMarks ? 2 : 1;
+  // References are 32-bit, so no list holds 2^32 records.
+  if (x.size() >= (uint64_t{1} << 31)) throw EOutOfMemory();
+  const uint64_t total = x.size() * perPoint;
+  detail::ItemList& L = *list_;
+
+  // Every record is taken before the list changes: the old sentinel becomes
+  // the first item and the fresh records the rest and the new sentinel. A
+  // failure gives the records taken so far back.
+  struct Run {
+    TDrawCan* rec;
+    uint32_t ref, count;
+  };
+  std::vector<Run> runs;
+  try {
+    runs.reserve(total / (uint32_t{1} << detail::kSlotBits) + 4);
+    for (uint64_t left = total; left > 0;) {
+      Run r;
+      r.rec = L.pool.AllocateRun(static_cast<uint32_t>(std::min<uint64_t>(left, UINT32_MAX)), r.ref,
+                                 r.count);
+      runs.push_back(r);
+      left -= r.count;
+    }
+  } catch (...) {
+    for (const Run& r : runs)
+      for (uint32_t i = 0; i < r.count; ++i) L.pool.Free(r.rec + i, r.ref + i);
+    throw EOutOfMemory();
+  }
+
+  TDrawCan proto;
+  std::memset(static_cast<void*>(&proto), 0, sizeof proto);
+  proto.Color = dataColor_;
+  proto.PenStyle = static_cast<uint8_t>(penStyle_);
+  proto.Tag = dataTag_;
+  proto.LineWidth = lineWidth_;
+  proto.ClassNum = classDefault_;
+
+  // The record being written and its reference; each is linked to the next
+  // slot before that one is written. The fresh records are written whole,
+  // once, so they go to memory past the caches (80 bytes are five aligned
+  // 16-byte stores); only the old sentinel, the first, is written in place.
+  TDrawCan* cur = L.tail;
+  uint32_t curRef = L.tailRef, prevRef = cur->PrevRef;
+  size_t run = 0;
+  TDrawCan* next = runs[0].rec;
+  uint32_t nextRef = runs[0].ref, leftInRun = runs[0].count;
+  const bool aligned = reinterpret_cast<uintptr_t>(runs[0].rec) % 16 == 0;
+  __m128i lane1Tail, lane2[kItemKindCount];
+  {
+    alignas(16) unsigned char b[sizeof(TDrawCan)];
+    std::memcpy(b, &proto, sizeof proto);
+    lane1Tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 24));
+    for (uint8_t k : {tkMoveTo, tkLineto, tkMarkAt}) {
+      b[offsetof(TDrawCan, ElemType)] = k;
+      b[offsetof(TDrawCan, MarkType)] = k == tkMarkAt ? mark : 0;
+      lane2[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(b + 32));
+    }
+  }
+  const __m128i zero = _mm_setzero_si128();
+  bool first = true;
+  auto put = [&](uint8_t kind, double px, double py, uint8_t mk) {
+    if (first || !aligned) {
+      TDrawCan r = proto;
+      r.ElemType = static_cast<ItemType>(kind);
+      r.MarkType = mk;
+      r.x1 = px;
+      r.y1 = py;
+      r.PrevRef = prevRef;
+      r.NextRef = nextRef;
+      *cur = r;
+      first = false;
+    } else {
+      auto* d = reinterpret_cast<__m128i*>(cur);
+      const __m128i links = _mm_cvtsi32_si128(static_cast<int32_t>(nextRef));
+      const __m128i lane0 = _mm_unpacklo_epi64(
+          _mm_unpacklo_epi32(links, _mm_cvtsi32_si128(static_cast<int32_t>(prevRef))),
+          _mm_castpd_si128(_mm_set_sd(px)));
+      const __m128i lane1 = _mm_unpacklo_epi64(_mm_castpd_si128(_mm_set_sd(py)), lane1Tail);
+      _mm_stream_si128(d, lane0);
+      _mm_stream_si128(d + 1, lane1);
+      _mm_stream_si128(d + 2, lane2[kind]);
+      _mm_stream_si128(d + 3, zero);
+      _mm_stream_si128(d + 4, zero);
+    }
+    prevRef = curRef;
+    cur = next;
+    curRef = nextRef;
+    if (--leftInRun == 0 && ++run < runs.size()) {
+      next = runs[run].rec;
+      nextRef = runs[run].ref;
+      leftInRun = runs[run].count;
+    } else {
+      ++next;
+      ++nextRef;
+    }
+  };
+  const size_t n = x.size();
+  const double* xs = x.data();
+  const double* ys = y.data();
+  switch (mode) {
+    case smLines:
+      put(tkMoveTo, xs[0], ys[0], 0);
+      for (size_t i = 1; i < n; ++i) put(tkLineto, xs[i], ys[i], 0);
+      ++L.itemCount[tkMoveTo];
+      L.itemCount[tkLineto] += static_cast<int32_t>(n - 1);
+      break;
+    case smMarks:
+      for (size_t i = 0; i < n; ++i) put(tkMarkAt, xs[i], ys[i], mark);
+      L.itemCount[tkMarkAt] += static_cast<int32_t>(n);
+      break;
+    case smLinesAndMarks:
+      put(tkMoveTo, xs[0], ys[0], 0);
+      put(tkMarkAt, xs[0], ys[0], mark);
+      for (size_t i = 1; i < n; ++i) {
+        put(tkLineto, xs[i], ys[i], 0);
+        put(tkMarkAt, xs[i], ys[i], mark);
+      }
+      ++L.itemCount[tkMoveTo];
+      L.itemCount[tkLineto] += static_cast<int32_t>(n - 1);
+      L.itemCount[tkMarkAt] += static_cast<int32_t>(n);
+      break;
+  }
+  _mm_sfence();  // the streamed records are in place before anyone reads them
+  // cur is now the last fresh record: the new sentinel.
+  std::memset(static_cast<void*>(cur), 0, sizeof(TDrawCan));
+  cur->PrevRef = prevRef;
+  L.tail = cur;
+  L.tailRef = curRef;
   AdjustCanInfoOfSharedCharts();
 }
 
@@ -223,9 +364,15 @@ void TRIdidi::RemoveFirstItem() {
 
 void TRIdidi::ClearGraf() {
   InitGraf(dataBmp_->Canvas(), 0, 0);
-  // The new list is complete before the old one goes, so a failed
-  // allocation leaves the old list in place.
-  list_ = std::make_shared<detail::ItemList>();
+  if (list_.use_count() == 1) {
+    // Nobody else holds the list: it is emptied in place and keeps its
+    // memory, so refilling it costs no fresh pages.
+    list_->Clear();
+  } else {
+    // The new list is complete before the old one goes, so a failed
+    // allocation leaves the old list in place.
+    list_ = std::make_shared<detail::ItemList>();
+  }
   AdjustCanInfoOfSharedCharts();
 }
 

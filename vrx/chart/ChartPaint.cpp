@@ -3,12 +3,15 @@
 // its image, and the drawing of every item kind.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
 #include "vrx/chart/Chart.h"
 #include "vrx/chart/ItemList_internal.h"
 #include "vrx/chart/MarkSymbols.h"
+#include "vrx/chart/PixelMap_internal.h"
 #include "vrx/host/Forms.h"
 #include "vrx/host/Printers.h"
 #include "vrx/host/SysUtils.h"
@@ -79,6 +82,30 @@ int32_t Clamp(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, -kClamp, kClamp));
 }
 
+// A line point mapped in extended precision, as R2M does on linear axes;
+// kept out of line so that the loop around it stays free of x87 code.
+[[gnu::noinline]] TPoint MapExtended(long double sx, long double ox, long double sy, long double oy,
+                                     int64_t dx, int64_t dy, double x, double y) {
+  return TPoint{Clamp(detail::ToPixel(sx * x + ox) + dx), Clamp(detail::ToPixel(sy * y + oy) + dy)};
+}
+
+// Eight bytes of a record from offset at. Two such words hold every field
+// that decides how a line point is drawn: LineWidth, ClassNum and ElemType
+// (from offset 36), and Color with PenStyle (from offset 24).
+constexpr size_t kKindWordAt = offsetof(TDrawCan, LineWidth);
+constexpr uint64_t kKindMask = 0x000000FF0000FFFFull;
+constexpr size_t kPenWordAt = offsetof(TDrawCan, Color);
+constexpr uint64_t kPenMask = 0x000000FFFFFFFFFFull;
+static_assert(offsetof(TDrawCan, ClassNum) == kKindWordAt + 1 &&
+              offsetof(TDrawCan, ElemType) == kKindWordAt + 4);
+static_assert(offsetof(TDrawCan, PenStyle) == kPenWordAt + 4);
+
+inline uint64_t Word(const TDrawCan* p, size_t at) {
+  uint64_t w;
+  std::memcpy(&w, reinterpret_cast<const unsigned char*>(p) + at, sizeof w);
+  return w;
+}
+
 bool IsPrinterCanvas(const TCanvas& canvas) {
   return &canvas == &vrx::Printer().Canvas();
 }
@@ -126,6 +153,55 @@ class LineBatch {
       Take(remembered_);
     }
     Take(p);
+  }
+
+  // Goes on from item last (already added) through the items that follow
+  // while keep(item) holds, adding map(item) for each; returns the last
+  // item taken. The state of the pixel column being gathered lives in
+  // registers here, since nearly every point falls into that column.
+  template <class Keep, class Map>
+  TDrawCan* AddWhile(TDrawCan* last, Keep keep, Map map) {
+    TDrawCan* q = last->Next();
+    if (!reduce_ || !run_) {
+      for (; keep(q); q = q->Next()) {
+        Take(map(q));
+        last = q;
+      }
+      return last;
+    }
+    int32_t x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
+    bool hasHist = hasHist_;
+    TPoint lo = lo_, hi = hi_, end = last_;
+    for (; keep(q); q = q->Next()) {
+      const TPoint p = map(q);
+      last = q;
+      if (p.X == x) {
+        ++n;
+        if (p.Y != end.Y) {
+          hLo = std::min(hLo, end.Y);
+          hHi = std::max(hHi, end.Y);
+          hasHist = true;
+        }
+        if (p.Y < lo.Y) {
+          lo = p;
+          loAt = n;
+        }
+        if (p.Y > hi.Y) {
+          hi = p;
+          hiAt = n;
+        }
+        end = p;
+        continue;
+      }
+      n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
+      lo_ = lo, hi_ = hi, last_ = end;
+      Take(p);  // ends the column and starts the next
+      x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
+      hasHist = hasHist_, lo = lo_, hi = hi_, end = last_;
+    }
+    n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
+    lo_ = lo, hi_ = hi, last_ = end;
+    return last;
   }
 
   void Flush() {
@@ -411,12 +487,15 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
     R2M(x, y, xm, ym);
     return TPoint{Clamp(xm + dx), Clamp(ym + dy)};
   };
-  // Line points on linear axes are mapped here with R2M's own arithmetic,
-  // saving a call per point on long lists.
+  // Line points on linear axes are mapped in doubles where that provably
+  // gives R2M's pixel, and with R2M's own arithmetic elsewhere.
   const bool linear = !logScaleX_ && !logScaleY_ && xScale_ != 0 && yScale_ != 0;
-  auto mapLinear = [&](double x, double y) {
-    return TPoint{Clamp(detail::ToPixel(xScale_ * x + xOffset_) + dx),
-                  Clamp(detail::ToPixel(yScale_ * y + yOffset_) + dy)};
+  const detail::PixelMap fastMap(xScale_, xOffset_, yScale_, yOffset_, dx, dy, kClamp);
+  const bool fast = linear && fastMap.Fast();
+  auto mapLinear = [&](const TDrawCan* p) {
+    TPoint q;
+    if (fast && fastMap.Map(&p->x1, q.X, q.Y)) return q;
+    return MapExtended(xScale_, xOffset_, yScale_, yOffset_, dx, dy, p->x1, p->y1);
   };
   auto setPen = [&](TColor col, uint8_t style) {
     c.Pen().SetColor(col);
@@ -437,7 +516,19 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
         lines.Flush();
         setPen(col, p->PenStyle);
       }
-      lines.Add(linear ? mapLinear(p->x1, p->y1) : map(p->x1, p->y1));
+      lines.Add(linear ? mapLinear(p) : map(p->x1, p->y1));
+      // The items that follow with the same kind, class, width and pen go
+      // straight into the batch; two masked words of the record tell.
+      const uint64_t kindKey = Word(p, kKindWordAt) & kKindMask;
+      const uint64_t penKey = Word(p, kPenWordAt) & kPenMask;
+      auto keep = [&](const TDrawCan* q) {
+        return (Word(q, kKindWordAt) & kKindMask) == kindKey &&
+               (BlackWhite || (Word(q, kPenWordAt) & kPenMask) == penKey);
+      };
+      if (linear)
+        p = lines.AddWhile(p, keep, mapLinear);
+      else
+        p = lines.AddWhile(p, keep, [&](const TDrawCan* q) { return map(q->x1, q->y1); });
       continue;
     }
     lines.Flush();

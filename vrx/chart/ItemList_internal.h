@@ -3,13 +3,11 @@
 // pass over the chunks), and the list bookkeeping that uses it.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <memory>
 #include <vector>
 
 #include "vrx/Export.h"
@@ -70,13 +68,23 @@ class ItemPool {
       ref = chunkBase_ + used_;
       rec = chunk_ + used_;
       ++used_;
-      // Asking for the line 32 records ahead hides the wait for memory that
-      // the append path would otherwise stall on (a prefetch never faults).
-      __builtin_prefetch(
-          reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(rec) + 32 * sizeof(TDrawCan)),
-          1);
+      // Lists are filled in order: asking for the records a little ahead
+      // hides the wait for their memory (a prefetch never faults).
+      __builtin_prefetch(rec + 16, 1);
     }
     std::memset(static_cast<void*>(rec), 0, sizeof(TDrawCan));
+    return rec;
+  }
+  // Up to n fresh slots in a row from the chunk being filled (a new chunk
+  // when it is full), for bulk appends: the records are not zeroed, and
+  // ref is the reference of the first. Never takes records from the free
+  // list, so consecutive slots have consecutive references.
+  TDrawCan* AllocateRun(uint32_t n, uint32_t& ref, uint32_t& got) {
+    if (used_ == capacity_) NewChunk();
+    got = std::min(n, capacity_ - used_);
+    ref = chunkBase_ + used_;
+    TDrawCan* rec = chunk_ + used_;
+    used_ += got;
     return rec;
   }
   // Gives a record back for reuse.
@@ -89,29 +97,25 @@ class ItemPool {
   bool Holds(const TDrawCan* p) const;
   // Frees every chunk at once.
   void ReleaseAll();
+  // Forgets every record but keeps the chunks, to be filled again from the
+  // first: a list that is emptied and refilled (the usual live display)
+  // then writes into memory that is already paged in.
+  void Recycle();
   // Bytes held by the chunks.
   size_t ReservedBytes() const { return reservedBytes_; }
 
  private:
   void NewChunk();
-  void StartSpare();
-  void* TakeSpare();
   struct Chunk {
     uint32_t number, records;
   };
-  std::vector<Chunk> chunks_;  // owned
+  std::vector<Chunk> chunks_;  // owned; those after the current one are empty
+  size_t current_ = 0;         // index of the chunk being filled
   TDrawCan* chunk_ = nullptr;  // the chunk being filled
   uint32_t chunkBase_ = 0;     // reference of its first slot
   uint32_t used_ = 0, capacity_ = 0;
   uint32_t freeRef_ = 0;
   size_t reservedBytes_ = 0;
-  // Once chunks reach full size, the next one is allocated ahead and paged in
-  // on another core while the current one fills.
-  void* spare_ = nullptr;
-  std::future<void*> spareMem_;                   // the spare, once mapped
-  std::future<void> pagingSpare_;                 // pages the spare in
-  std::shared_ptr<std::atomic<bool>> spareStop_;  // tells that pager to stop
-  std::future<void> pagingChunk_;                 // may still be paging in chunk_
 };
 
 // Makes the next n chunk allocations fail as if memory were exhausted; lets
@@ -148,6 +152,8 @@ struct ItemList {
   }
   // Unlinks and frees a real item (never the sentinel).
   void Remove(TDrawCan* item);
+  // Empties the list, keeping its memory for the items to come.
+  void Clear();
 };
 
 }  // namespace vrx::chart::detail

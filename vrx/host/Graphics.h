@@ -211,6 +211,9 @@ class TCanvas : public TPersistent {
   // Pixel access: raster devices only (others read clNone and ignore writes).
   TColor Pixels(int32_t x, int32_t y);
   void SetPixels(int32_t x, int32_t y, TColor color);
+  // The pixels origin + offsets[i], all in one colour, as that many
+  // SetPixels calls set them; one call for a whole pixel stamp.
+  void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor color);
 
   // Clipping to a rectangle in logical coordinates.
   void SetClipRect(const TRect& r);

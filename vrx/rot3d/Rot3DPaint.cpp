@@ -260,7 +260,7 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
     const detail::Stamp& s = stamps.Get(pmark_[i]);
     if (q.X + s.Box.Right > area.Left && q.X + s.Box.Left < area.Right &&
         q.Y + s.Box.Bottom > area.Top && q.Y + s.Box.Top < area.Bottom)
-      for (const TPoint& d : s.Pixels) c.SetPixels(q.X + d.X, q.Y + d.Y, col);
+      c.StampPixels(q, s.Pixels.data(), s.Pixels.size(), col);
     if (s.MovesPen) pen = {q.X + s.PenAfter.X, q.Y + s.PenAfter.Y};
     // The tools end as the plain calls leave them.
     lineColour = col;

@@ -45,6 +45,11 @@ class CanvasDevice {
   virtual void Picture(const TPaintState& st, const TRect& dest, const TMetafile& mf);
   virtual TColor GetPixel(int32_t x, int32_t y) { return clNone; }
   virtual void SetPixel(int32_t x, int32_t y, TColor c) {}
+  // Device pixels origin + offsets[i] in colour c (an RGB value).
+  virtual void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
+    for (size_t i = 0; i < count; ++i)
+      SetPixel(origin.X + offsets[i].X, origin.Y + offsets[i].Y, c);
+  }
 };
 
 // Shared helpers of the Qt devices.
@@ -108,6 +113,7 @@ class RasterDevice : public PainterDevice {
   void FillRect(const TPaintState& st, const TRect& r) override;
   TColor GetPixel(int32_t x, int32_t y) override;
   void SetPixel(int32_t x, int32_t y, TColor c) override;
+  void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) override;
   // A copy of an area, clipped to the image; null when nothing is left.
   QImage Copy(const TRect& r) const;
 

@@ -485,6 +485,27 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
   const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = -std::llabs(int64_t{b.Y} - a.Y);
   const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
   int64_t err = dx + dy;
+  if (pattern.empty() && st.Pen.Mode == pmCopy) {
+    // Solid copy, the common case: the image is reached once, not per pixel.
+    QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
+    const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    const QRgb c = Combine(pen, 0, pmCopy);
+    while (x != b.X || y != b.Y) {
+      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
+        bits[y * stride + x] = c;
+      ++patternPos;
+      int64_t e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+    return;
+  }
   // Skip whole spans outside the image quickly: bound the walk by the clip box.
   while (x != b.X || y != b.Y) {
     if (PatternOn(pattern, patternPos)) {
@@ -576,6 +597,18 @@ TColor RasterDevice::GetPixel(int32_t x, int32_t y) {
 void RasterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
   if (x < 0 || y < 0 || x >= data_.image.width() || y >= data_.image.height()) return;
   reinterpret_cast<QRgb*>(data_.image.scanLine(y))[x] = ToQRgb(c);
+}
+
+void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
+  if (count == 0 || data_.image.isNull()) return;
+  const int64_t w = data_.image.width(), h = data_.image.height();
+  const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+  QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once, not per pixel
+  const QRgb rgb = ToQRgb(c);
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t x = int64_t{origin.X} + offsets[i].X, y = int64_t{origin.Y} + offsets[i].Y;
+    if (x >= 0 && y >= 0 && x < w && y < h) bits[y * stride + x] = rgb;
+  }
 }
 
 QImage RasterDevice::Copy(const TRect& r) const {

@@ -282,6 +282,16 @@ void TCanvas::SetPixels(int32_t x, int32_t y, TColor color) {
   device_->SetPixel(p.X, p.Y, ColorToRGB(color));
 }
 
+void TCanvas::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor color) {
+  if (!device_) return;
+  if (clipping_ || !map_.IsIdentity()) {
+    for (size_t i = 0; i < count; ++i)
+      SetPixels(origin.X + offsets[i].X, origin.Y + offsets[i].Y, color);
+    return;
+  }
+  device_->StampPixels(origin, offsets, count, ColorToRGB(color));
+}
+
 void TCanvas::SetClipRect(const TRect& r) {
   clipping_ = true;
   clip_ = NormalizeRect(r);

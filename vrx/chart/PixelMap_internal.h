@@ -1,0 +1,78 @@
+// Mapping line points to pixels in doubles, with the same result as the
+// chart's extended-precision mapping.
+//
+// The chart maps a coordinate with p = scale * x + offset in 64-bit-mantissa
+// extended reals and rounds p half to even. The same sum in doubles, with
+// scale and offset rounded to doubles, differs from the extended one by at
+// most  |x| * 2^-51 * |scale| + 2^-51 * |offset| + 2^-51 * |p| + 2^-1000
+// (the two roundings of the coefficients, the product and the sum in each
+// precision, with room to spare; the last term covers products that fall
+// into the subnormal range). Where the double result lies farther than that
+// bound from every half-integer, both round to the same integer; points
+// nearer to one, and points beyond 2^30 pixels, are mapped the extended way.
+// So the double path never changes a pixel, whatever the ranges.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace vrx::chart::detail {
+
+class PixelMap {
+ public:
+  // scale and offset per axis; dx, dy are added to the rounded pixel, and the
+  // sum is clamped to +-limit. Fast() is false where the doubles cannot
+  // stand in (a scale outside the normal doubles, an offset beyond them),
+  // and every call then fails. An overflow on the way makes the bound
+  // infinite, so such points fail too.
+  PixelMap(long double sx, long double ox, long double sy, long double oy, int64_t dx, int64_t dy,
+           int32_t limit) {
+    const double s[2] = {static_cast<double>(sx), static_cast<double>(sy)};
+    const double o[2] = {static_cast<double>(ox), static_cast<double>(oy)};
+    fast_ = true;
+    for (int k = 0; k < 2; ++k)
+      if (!std::isnormal(s[k]) || !std::isfinite(o[k])) fast_ = false;
+    scale_ = _mm_set_pd(s[1], s[0]);
+    offset_ = _mm_set_pd(o[1], o[0]);
+    errX_ = _mm_set_pd(0x1p-51 * std::fabs(s[1]), 0x1p-51 * std::fabs(s[0]));
+    errC_ =
+        _mm_set_pd(0x1p-51 * std::fabs(o[1]) + 0x1p-1000, 0x1p-51 * std::fabs(o[0]) + 0x1p-1000);
+    // A pixel below 2^30 plus a shift below 2^40 is exact in doubles.
+    fast_ = fast_ && std::llabs(dx) < (int64_t{1} << 40) && std::llabs(dy) < (int64_t{1} << 40);
+    shift_ = _mm_set_pd(static_cast<double>(dy), static_cast<double>(dx));
+    lo_ = _mm_set1_pd(-static_cast<double>(limit));
+    hi_ = _mm_set1_pd(static_cast<double>(limit));
+  }
+
+  bool Fast() const { return fast_; }
+
+  // Maps the pair (x, y) stored at xy[0], xy[1]; false when the point must
+  // go the extended way.
+  bool Map(const double* xy, int32_t& px, int32_t& py) const {
+    const __m128d signless = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d t = _mm_loadu_pd(xy);
+    const __m128d v = _mm_add_pd(_mm_mul_pd(t, scale_), offset_);
+    const __m128d magic = _mm_set1_pd(0x1.8p52);
+    const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);  // half to even
+    const __m128d av = _mm_and_pd(v, signless);
+    const __m128d gap = _mm_sub_pd(_mm_set1_pd(0.5), _mm_and_pd(_mm_sub_pd(v, r), signless));
+    const __m128d err = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_and_pd(t, signless), errX_), errC_),
+                                   _mm_mul_pd(av, _mm_set1_pd(0x1p-51)));
+    // Comparisons with a NaN are false, so NaN and infinite points fail here.
+    const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(gap, err), _mm_cmplt_pd(av, _mm_set1_pd(0x1p30)));
+    if (_mm_movemask_pd(ok) != 3 || !fast_) return false;
+    const __m128d q = _mm_min_pd(_mm_max_pd(_mm_add_pd(r, shift_), lo_), hi_);
+    const __m128i i = _mm_cvttpd_epi32(q);
+    px = _mm_cvtsi128_si32(i);
+    py = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
+    return true;
+  }
+
+ private:
+  __m128d scale_, offset_, errX_, errC_, shift_, lo_, hi_;
+  bool fast_;
+};
+
+}  // namespace vrx::chart::detail
