@@ -393,19 +393,34 @@ void TBitmap::Assign(const TPersistent& Source) {
   Changed();
 }
 
-static const char* FormatOf(const std::string& fileName) {
-  std::string ext;
-  auto dot = fileName.find_last_of('.');
-  if (dot != std::string::npos)
-    for (char c : fileName.substr(dot + 1)) ext += static_cast<char>(std::toupper(uint8_t(c)));
-  if (ext == "PNG") return "PNG";
-  if (ext == "JPG" || ext == "JPEG") return "JPG";
-  return "BMP";
+// The image format an extension names, or null when it names none that is written.
+static const char* FormatOf(const std::string& fileName, std::string& ext) {
+  ext.clear();
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    ext = fileName.substr(dot + 1);
+  std::string up;
+  for (char c : ext) up += static_cast<char>(std::toupper(uint8_t(c)));
+  if (up == "BMP") return "BMP";
+  if (up == "PNG") return "PNG";
+  if (up == "JPG" || up == "JPEG") return "JPG";
+  return nullptr;
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {
+  std::string ext;
+  const char* format = FormatOf(fileName, ext);
+  // Writing BMP bytes under a name that promises another format misleads
+  // every program that opens the file later.
+  if (!format)
+    throw EInOutError("Cannot write image file " + fileName + ": " +
+                          (ext.empty() ? std::string("the name has no extension")
+                                       : "bitmaps are not written as ." + ext) +
+                          " (use .bmp, .png or .jpg)",
+                      5);
   if (data_->image.isNull() ||
-      !data_->image.save(QString::fromLocal8Bit(fileName.c_str()), FormatOf(fileName)))
+      !data_->image.save(QString::fromLocal8Bit(fileName.c_str()), format, 95))
     throw EInOutError("Cannot write image file " + fileName, 5);
 }
 
