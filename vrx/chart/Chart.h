@@ -419,8 +419,11 @@ class TRIdidi : public vrx::TGraphicControl {
   // metafiles are SVG, and the extension says so.
   void CopyToWMF(const std::string& FileName);
   // One printed page with the chart centred, half an inch from the top; a
-  // screen pixel becomes ScaleF/PPI inches. Through bitmaps, or drawn
-  // straight on the page (HiRes). ScaleF must be positive.
+  // screen pixel becomes ScaleF/PPI inches, and texts keep their screen
+  // layout at that scale. A chart that would run off the page at ScaleF is
+  // printed at the largest scale that fits. Through bitmaps (stored
+  // losslessly), or drawn straight on the page as vectors and text (HiRes).
+  // ScaleF must be positive.
   void PrintIt(double ScaleF, bool BlackWhite);
   void PrintItHiRes(double ScaleF, bool BlackWhite);
   // Into a document the caller has begun: the chart's top-left corner at

@@ -214,8 +214,10 @@ class TRot3D : public vrx::TGraphicControl {
   // metafiles are SVG, and the extension says so.
   void CopyToWMF(const std::string& FName);
   void CopyToClipboardWMF();
-  // Prints one page where a screen inch is ScaleF inches; ScaleF must be
-  // positive (others print nothing).
+  // Prints one page where a screen inch is ScaleF inches, cut to the
+  // control's area like the screen; a view larger than the page is printed at
+  // the largest scale that fits. ScaleF must be positive (others print
+  // nothing).
   void Printit(double ScaleF, bool BlackWhite);
 
   // The file name CopyToBMP and CopyToWMF write for FName.

@@ -56,13 +56,21 @@ void TRot3D::Printit(double ScaleF, bool BlackWhite) {
   pr.BeginDoc();
   TCanvas& c = pr.Canvas();
   const int32_t S = vrx::Screen().PixelsPerInch();
-  auto ext = [&](int32_t caps) {
-    double v = std::nearbyint(pr.GetDeviceCaps(caps) * ScaleF);
+  // A view larger than the page is printed at the largest scale that fits.
+  const double lpx = std::max(1, pr.GetDeviceCaps(LOGPIXELSX)),
+               lpy = std::max(1, pr.GetDeviceCaps(LOGPIXELSY));
+  if (Width() > 0) ScaleF = std::min(ScaleF, pr.PageWidth() / lpx * S / Width());
+  if (Height() > 0) ScaleF = std::min(ScaleF, pr.PageHeight() / lpy * S / Height());
+  auto ext = [&](double lp) {
+    double v = std::nearbyint(lp * ScaleF);
     return static_cast<int32_t>(std::clamp(v, 1.0, 1e9));
   };
   c.SetWindowExt(S, S);
-  c.SetViewportExt(ext(LOGPIXELSX), ext(LOGPIXELSY));
+  c.SetViewportExt(ext(lpx), ext(lpy));
+  // What lies outside the control on screen stays off the paper too.
+  c.SetClipRect({0, 0, Width(), Height()});
   RenderOn(c, BlackWhite);
+  c.ClearClipRect();
   c.ResetMapping();
   pr.EndDoc();
 }

@@ -331,6 +331,8 @@ void DocumentDevice::WithPainter(const TPaintState& st, const std::function<void
   if (!painter_.isActive()) return;
   painter_.save();
   ApplyPaintState(painter_, st, false, antialias);
+  // Pictures in documents keep every pixel: no lossy compression of bitmaps.
+  painter_.setRenderHint(QPainter::LosslessImageRendering, true);
   f(painter_);
   painter_.restore();
 }
