@@ -453,6 +453,24 @@ TEST_F(ChartFiles, CopyToBMPNamesTheFileAfterTheNameBeforeItsFirstDot) {
   ExpectSamePixels(back, direct);
 }
 
+bool Near(TColor a, TColor b) {
+  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return d(GetRValue(a), GetRValue(b)) <= 8 && d(GetGValue(a), GetGValue(b)) <= 8 &&
+         d(GetBValue(a), GetBValue(b)) <= 8;
+}
+
+// The bounding box of the pixels in r that pass ink, as (left, top, right, bottom).
+template <class Ink>
+TRect InkBox(TBitmap& b, TRect r, Ink ink) {
+  TRect box{1 << 20, 1 << 20, -1, -1};
+  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, b.Height()); ++y)
+    for (int x = std::max(r.Left, 0); x < std::min(r.Right, b.Width()); ++x)
+      if (ink(b.Canvas().Pixels(x, y)))
+        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+               std::max(box.Bottom, y + 1)};
+  return box;
+}
+
 TEST_F(ChartFiles, MetafileFillsItsFrameAndKeepsItemsInsideTheDataArea) {
   Scene s;
   s.chart->Line(5, 2, 1000, 2);  // runs out through the right scale and rim
@@ -478,9 +496,32 @@ TEST_F(ChartFiles, MetafileFillsItsFrameAndKeepsItemsInsideTheDataArea) {
   }
 
   s.chart->CopyToWMF(Path("out.emf.x"));
-  ASSERT_TRUE(fs::exists(Path("out.svg")));
-  EXPECT_FALSE(fs::exists(Path("out.wmf")));
-  EXPECT_NE(Bytes(Path("out.svg")).find("<svg"), std::string::npos);
+  s.chart->CopyToEMF(Path("out.v2"));
+  ASSERT_TRUE(fs::exists(Path("out.wmf")));
+  ASSERT_TRUE(fs::exists(Path("out.emf")));
+  EXPECT_FALSE(fs::exists(Path("out.svg")));
+  EXPECT_EQ(Bytes(Path("out.wmf")).substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  EXPECT_EQ(Bytes(Path("out.emf")).substr(40, 4), " EMF");
+
+  // Another program's reading of the WMF has the data area and the items
+  // where the bitmap copy has them.
+  if (std::system("command -v wmf2gd > /dev/null 2>&1") != 0) GTEST_SKIP() << "no libwmf";
+  ASSERT_EQ(std::system(
+                ("wmf2gd -t png -o '" + Path("out.png") + "' '" + Path("out.wmf") + "' 2>/dev/null")
+                    .c_str()),
+            0);
+  TBitmap read, scaled(400, 300);
+  read.LoadFromFile(Path("out.png"));
+  scaled.Canvas().StretchDraw({0, 0, 400, 300}, read);
+  // The data area and the filled rectangle item (libwmf draws text its own way).
+  for (TColor c : {RGB(240, 240, 200), RGB(192, 192, 192)}) {
+    TRect want = InkBox(direct, {0, 0, 400, 300}, [&](TColor p) { return Near(p, c); });
+    TRect got = InkBox(scaled, {0, 0, 400, 300}, [&](TColor p) { return Near(p, c); });
+    EXPECT_NEAR(got.Left, want.Left, 2) << c;
+    EXPECT_NEAR(got.Top, want.Top, 2) << c;
+    EXPECT_NEAR(got.Right, want.Right, 2) << c;
+    EXPECT_NEAR(got.Bottom, want.Bottom, 2) << c;
+  }
 }
 
 // The page rendered at 96 dots per inch, so that one screen pixel at scale 1
@@ -492,12 +533,6 @@ bool RenderPage(const std::string& pdf, const std::string& png, TBitmap& page) {
   if (std::system(cmd.c_str()) != 0) return false;
   page.LoadFromFile(png);
   return true;
-}
-
-bool Near(TColor a, TColor b) {
-  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-  return d(GetRValue(a), GetRValue(b)) <= 8 && d(GetGValue(a), GetGValue(b)) <= 8 &&
-         d(GetBValue(a), GetBValue(b)) <= 8;
 }
 
 // Whether the chart face (in WindColor) spans its printed place, scale s,
@@ -609,18 +644,6 @@ TEST_F(ChartFiles, OpenPrinterCopiesGoWhereTheCallerSaysAndMoveThePositionOn) {
   if (!RenderPage(Path("page.pdf"), Path("page.png"), page)) GTEST_SKIP() << "no pdftoppm";
   ExpectChartAt(page, 96, 96, 1);     // (300, 300) device pixels
   ExpectChartAt(page, 96, 416, 0.5);  // (300, 1300)
-}
-
-// The bounding box of the pixels in r that pass ink, as (left, top, right, bottom).
-template <class Ink>
-TRect InkBox(TBitmap& b, TRect r, Ink ink) {
-  TRect box{1 << 20, 1 << 20, -1, -1};
-  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, b.Height()); ++y)
-    for (int x = std::max(r.Left, 0); x < std::min(r.Right, b.Width()); ++x)
-      if (ink(b.Canvas().Pixels(x, y)))
-        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
-               std::max(box.Bottom, y + 1)};
-  return box;
 }
 
 bool Bluish(TColor c) {

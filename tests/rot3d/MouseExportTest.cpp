@@ -142,11 +142,19 @@ TEST(Rot3DExport, BitmapAndVectorFiles) {
       differ += back.Canvas().Pixels(x, y) != v.Bitmap().Canvas().Pixels(x, y);
   EXPECT_EQ(differ, 0);
 
+  std::filesystem::remove(dir / "cloud.wmf");
+  std::filesystem::remove(dir / "cloud.emf");
   v.CopyToWMF((dir / "cloud.x").string());
-  std::ifstream f(dir / "cloud.svg");
-  std::stringstream text;
-  text << f.rdbuf();
-  EXPECT_NE(text.str().find("<svg"), std::string::npos);
+  v.CopyToEMF((dir / "cloud.view.y").string());
+  auto head = [&](const char* name, size_t at) {
+    std::ifstream f(dir / name, std::ios::binary);
+    std::string b(at + 4, '\0');
+    f.read(b.data(), static_cast<std::streamsize>(b.size()));
+    return b.substr(at);
+  };
+  EXPECT_EQ(head("cloud.wmf", 0), std::string("\xD7\xCD\xC6\x9A", 4)) << "placeable WMF";
+  EXPECT_EQ(head("cloud.emf", 40), " EMF");
+  EXPECT_FALSE(std::filesystem::exists(dir / "cloud.svg"));
   EXPECT_THROW(v.CopyToBMP("/nonexistent-dir/x/pic.bmp"), Exception);
 }
 

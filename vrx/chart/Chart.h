@@ -415,9 +415,11 @@ class TRIdidi : public vrx::TGraphicControl {
   void CopyToClipboard(bool BlackWhite);
   // The chart as a vector picture of its size (what CopyToWMF saves).
   void CopyToMetafile(TMetafile& Mf);
-  // Saved as <directory>/<name up to its first '.'>.svg: the library's
-  // metafiles are SVG, and the extension says so.
+  // Saved as <directory>/<name up to its first '.'>.wmf, a placeable Windows
+  // metafile of vector records (text as text); CopyToEMF saves the enhanced
+  // metafile under the same name ending in ".emf".
   void CopyToWMF(const std::string& FileName);
+  void CopyToEMF(const std::string& FileName);
   // One printed page with the chart centred, half an inch from the top; a
   // screen pixel becomes ScaleF/PPI inches, and texts keep their screen
   // layout at that scale. A chart that would run off the page at ScaleF is

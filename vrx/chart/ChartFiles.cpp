@@ -296,7 +296,13 @@ void TRIdidi::CopyToMetafile(TMetafile& Mf) {
 void TRIdidi::CopyToWMF(const std::string& FileName) {
   TMetafile mf;
   CopyToMetafile(mf);
-  mf.SaveToFile(vrx::ExportFileName(FileName, ".svg"));
+  mf.SaveToFile(vrx::ExportFileName(FileName, ".wmf"));
+}
+
+void TRIdidi::CopyToEMF(const std::string& FileName) {
+  TMetafile mf;
+  CopyToMetafile(mf);
+  mf.SaveToFile(vrx::ExportFileName(FileName, ".emf"));
 }
 
 // ---- printing -----------------------------------------------------------------------

@@ -210,9 +210,10 @@ class TRot3D : public vrx::TGraphicControl {
   void CopyToClipboard();
   // Saves as <dir of FName>/<name of FName before its first '.'>.bmp.
   void CopyToBMP(const std::string& FName);
-  // A vector copy under the same name ending in ".svg": the library's
-  // metafiles are SVG, and the extension says so.
+  // A vector copy under the same name ending in ".wmf" (a placeable Windows
+  // metafile); CopyToEMF writes the enhanced metafile, ending in ".emf".
   void CopyToWMF(const std::string& FName);
+  void CopyToEMF(const std::string& FName);
   void CopyToClipboardWMF();
   // Prints one page where a screen inch is ScaleF inches, cut to the
   // control's area like the screen; a view larger than the page is printed at

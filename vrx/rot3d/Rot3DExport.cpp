@@ -41,7 +41,13 @@ void TRot3D::RenderMetafile(TMetafile& mf) {
 void TRot3D::CopyToWMF(const std::string& FName) {
   TMetafile mf;
   RenderMetafile(mf);
-  mf.SaveToFile(ExportFileName(FName, ".svg"));
+  mf.SaveToFile(ExportFileName(FName, ".wmf"));
+}
+
+void TRot3D::CopyToEMF(const std::string& FName) {
+  TMetafile mf;
+  RenderMetafile(mf);
+  mf.SaveToFile(ExportFileName(FName, ".emf"));
 }
 
 void TRot3D::CopyToClipboardWMF() {

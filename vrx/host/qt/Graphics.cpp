@@ -497,11 +497,16 @@ std::string TMetafile::SaveToSvg() const {
 }
 
 void TMetafile::SaveToFile(const std::string& fileName) const {
-  std::string svg = SaveToSvg();
+  const std::string format = FileFormat(fileName);
+  if (format.empty())
+    throw EInOutError("Cannot write metafile " + fileName +
+                          ": the extension names no metafile format (use .svg, .wmf, .emf or .pdf)",
+                      5);
+  const std::vector<uint8_t> bytes = SaveToBytes(format);
   FILE* f = std::fopen(fileName.c_str(), "wb");
   if (!f) throw EInOutError("Cannot create file " + fileName, 5);
-  size_t n = std::fwrite(svg.data(), 1, svg.size(), f);
-  if (std::fclose(f) != 0 || n != svg.size())
+  size_t n = std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (std::fclose(f) != 0 || n != bytes.size())
     throw EInOutError("Cannot write file " + fileName, 101);
 }
 
