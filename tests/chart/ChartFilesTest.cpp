@@ -15,6 +15,7 @@
 
 #include "ChartTestUtil.h"
 #include "vrx/host/Clipbrd.h"
+#include "vrx/host/ControlExport.h"
 #include "vrx/host/Printers.h"
 
 namespace vrx::chart {
@@ -751,6 +752,40 @@ TEST_F(ChartFiles, PrintedBitmapsAreLossless) {
   ASSERT_TRUE(RenderPage(Path("page.pdf"), Path("page.png"), page));
   EXPECT_EQ(page.Canvas().Pixels(184 + 6, 48 + 150), RGB(200, 60, 20));
   EXPECT_EQ(page.Canvas().Pixels(184 + 200, 48 + 100), RGB(240, 240, 200));
+}
+
+// Saved as PDF by the one-call export, the chart is vectors and text: no
+// bitmap in the file, the tick texts and caption as text, the data area where
+// the bitmap copy has it.
+TEST_F(ChartFiles, OneCallPdfIsVectorsAndText) {
+  if (std::system("pdfimages -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler";
+  Scene s;
+  SaveToFile(*s.chart, Path("chart.pdf"));
+  ASSERT_EQ(
+      std::system(
+          ("pdfimages -list '" + Path("chart.pdf") + "' > '" + Path("img.txt") + "'").c_str()),
+      0);
+  EXPECT_EQ(Bytes(Path("img.txt")).find("image"), std::string::npos) << Bytes(Path("img.txt"));
+  ASSERT_EQ(
+      std::system(("pdftotext '" + Path("chart.pdf") + "' '" + Path("chart.txt") + "'").c_str()),
+      0);
+  const std::string text = Bytes(Path("chart.txt"));
+  for (const char* want : {"scene", "10.0", "text"})
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+  TBitmap page, direct;
+  ASSERT_TRUE(RenderPage(Path("chart.pdf"), Path("chart.png"), page));
+  s.chart->CopyToBitmap(&direct, false);
+  EXPECT_EQ(page.Width(), 400);
+  auto area = [](TColor p) { return Near(p, RGB(240, 240, 200)); };
+  TRect want = InkBox(direct, {0, 0, 400, 300}, area), got = InkBox(page, {0, 0, 400, 300}, area);
+  EXPECT_NEAR(got.Left, want.Left, 1);
+  EXPECT_NEAR(got.Top, want.Top, 1);
+  EXPECT_NEAR(got.Right, want.Right, 1);
+  EXPECT_NEAR(got.Bottom, want.Bottom, 1);
+  // The clipboard copy holds the vector picture beside the bitmap.
+  s.chart->CopyToClipboard(false);
+  EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
+  EXPECT_TRUE(Clipboard().HasFormat(CF_BITMAP));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "vrx/host/Clipbrd.h"
+#include "vrx/host/ControlExport.h"
 #include "vrx/host/Graphics.h"
 #include "vrx/host/SysUtils.h"
 
@@ -273,6 +275,80 @@ TEST_F(MetafileFiles, WmfAndEmfReadByLibreOffice) {
     img.LoadFromFile(Path(std::string(name) + ".png"));
     ExpectSameShapes(img, replay_, 2, std::string("soffice ") + name);
   }
+}
+
+// A control whose Paint draws the fixture's shapes, text included.
+class Drawing : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    TMetafile mf;
+    DrawFixture(mf);
+    Canvas().Draw(0, 0, mf);
+  }
+};
+
+// Any control is saved at its own size by one call, the format chosen by the
+// extension: pixels as on screen, vectors with the text as text.
+TEST_F(MetafileFiles, AnyControlSavesByExtension) {
+  Drawing d(nullptr);
+  d.SetBounds(0, 0, kW, kH);
+  d.Repaint();
+  for (const char* name : {"c.png", "c.BMP", "c.svg", "c.pdf", "c.emf", "c.wmf"})
+    SaveToFile(d, Path(name));
+  TBitmap png;
+  png.LoadFromFile(Path("c.png"));
+  ASSERT_EQ(png.Width(), kW);
+  ASSERT_EQ(png.Height(), kH);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      differ += png.Canvas().Pixels(x, y) != d.Picture().Canvas().Pixels(x, y);
+  EXPECT_EQ(differ, 0) << "the PNG is the screen picture";
+  EXPECT_EQ(Bytes(Path("c.BMP")).substr(0, 2), "BM");
+  EXPECT_NE(Bytes(Path("c.svg")).find("Wide text"), std::string::npos);
+  EXPECT_EQ(U32(Bytes(Path("c.wmf")), 0), 0x9AC6CDD7u);
+  EXPECT_EQ(U32(Bytes(Path("c.emf")), 40), 0x464D4520u);
+  if (std::system("pdftoppm -v > /dev/null 2>&1") == 0) {
+    ASSERT_EQ(std::system(("pdftotext '" + Path("c.pdf") + "' '" + Path("c.txt") + "'").c_str()),
+              0);
+    EXPECT_NE(Bytes(Path("c.txt")).find("Wide text"), std::string::npos) << "text stays text";
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 96 -png -singlefile '" + Path("c.pdf") + "' '" + Path("cp") + "'")
+                        .c_str()),
+        0);
+    TBitmap page;
+    page.LoadFromFile(Path("cp.png"));
+    EXPECT_EQ(page.Width(), kW);
+    ExpectSameShapes(page, replay_, 2, "control as pdf");
+  }
+  for (const char* bad : {"c.tiff", "c.txt.", "noext"}) {
+    try {
+      SaveToFile(d, Path(bad));
+      ADD_FAILURE() << bad;
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path(bad)), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("c.tiff")));
+}
+
+TEST_F(MetafileFiles, ControlOnTheClipboardAsPixelsAndVectors) {
+  Drawing d(nullptr);
+  d.SetBounds(0, 0, kW, kH);
+  Clipboard().Clear();
+  CopyToClipboard(d);
+  EXPECT_TRUE(Clipboard().HasFormat(CF_BITMAP));
+  EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
+  TBitmap got;
+  ASSERT_TRUE(Clipboard().GetBitmap(got));
+  ExpectSameShapes(got, replay_, 0, "clipboard bitmap");
+  TMetafile mf;
+  ASSERT_TRUE(Clipboard().GetMetafile(mf));
+  EXPECT_EQ(mf.Width(), kW);
+  EXPECT_GT(mf.RecordCount(), 5);
 }
 
 }  // namespace

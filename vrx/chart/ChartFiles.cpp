@@ -267,7 +267,29 @@ void TRIdidi::CopyToBMP(const std::string& FileName, bool BlackWhite) {
 void TRIdidi::CopyToClipboard(bool BlackWhite) {
   TBitmap bmp;
   CopyToBitmap(&bmp, BlackWhite);
-  vrx::Clipboard().Assign(bmp);
+  TMetafile mf;
+  mf.SetWidth(Width());
+  mf.SetHeight(Height());
+  {
+    BlackWhiteColours colours(*this, BlackWhite);
+    TMetafileCanvas mc(mf);
+    SizeDataBitmap();
+    DrawDirect(mc, BlackWhite,
+               {lRim_, tRim_, lRim_ + dataBmp_->Width(), tRim_ + dataBmp_->Height()});
+  }
+  vrx::Clipboard().Assign(bmp, mf);
+}
+
+void TRIdidi::RenderTo(TCanvas& c) {
+  if (Width() <= 0 || Height() <= 0) return;
+  if (c.IsRaster() && c.Map().IsIdentity()) {
+    TBitmap bmp;
+    CopyToBitmap(&bmp, false);
+    c.Draw(0, 0, bmp);
+    return;
+  }
+  SizeDataBitmap();
+  DrawDirect(c, false, {lRim_, tRim_, lRim_ + dataBmp_->Width(), tRim_ + dataBmp_->Height()});
 }
 
 void TRIdidi::DrawDirect(TCanvas& c, bool BlackWhite, const TRect& clip) {

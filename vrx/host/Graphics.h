@@ -234,6 +234,7 @@ class TCanvas : public TPersistent {
   TPaintState State() const;
   detail::CanvasDevice* Device() const { return device_.get(); }
   void SetDevice(std::shared_ptr<detail::CanvasDevice> device);
+  const std::shared_ptr<detail::CanvasDevice>& SharedDevice() const { return device_; }
 
  private:
   void UpdateMap();

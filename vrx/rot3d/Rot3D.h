@@ -207,7 +207,10 @@ class TRot3D : public vrx::TGraphicControl {
   TBitmap& Bitmap() { return *bmp_; }
 
   // ---- copies of the picture ------------------------------------------------------
+  // The bitmap (as PNG and image) and the vector picture (SVG).
   void CopyToClipboard();
+  // The picture drawn straight on any canvas (vectors on vector canvases).
+  void RenderTo(TCanvas& Canvas) override;
   // Saves as <dir of FName>/<name of FName before its first '.'>.bmp.
   void CopyToBMP(const std::string& FName);
   // A vector copy under the same name ending in ".wmf" (a placeable Windows

@@ -22,7 +22,23 @@ void TRot3D::RenderOn(TCanvas& c, bool BlackWhite) {
 
 void TRot3D::CopyToClipboard() {
   RenderOn(bmp_->Canvas(), false);
-  vrx::Clipboard().Assign(*bmp_);
+  TMetafile mf;
+  RenderMetafile(mf);
+  vrx::Clipboard().Assign(*bmp_, mf);
+}
+
+void TRot3D::RenderTo(TCanvas& c) {
+  if (Width() <= 0 || Height() <= 0) return;
+  // Its own area only, as on screen.
+  const bool clipped = c.Clipping();
+  const TRect old = c.ClipRect();
+  c.SetClipRect(clipped ? IntersectRect(old, {0, 0, Width(), Height()})
+                        : TRect{0, 0, Width(), Height()});
+  RenderOn(c, false);
+  if (clipped)
+    c.SetClipRect(old);
+  else
+    c.ClearClipRect();
 }
 
 void TRot3D::CopyToBMP(const std::string& FName) {

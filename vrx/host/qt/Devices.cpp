@@ -285,6 +285,9 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont f = ToQFont(st.Font);
     if (antialias) f.setStyleStrategy(QFont::PreferDefault);
+    // Vector pages place glyphs by their true advances: advances snapped to
+    // screen pixels would leave visible gaps between letters on paper.
+    if (!IsRaster()) f.setHintingPreference(QFont::PreferNoHinting);
     p.setFont(f);
     QFontMetrics fm(f);
     QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
