@@ -297,6 +297,7 @@ void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
 // ---- chart bitmap -----------------------------------------------------------------
 
 void TRIdidi::ConstructChartBmp(TCanvas& c) {
+  FitRims();
   tickCountX_ = tickCountY_ = 0;
   if (chartBmp_->Width() != Width() || chartBmp_->Height() != Height())
     chartBmp_->SetSize(Width(), Height());

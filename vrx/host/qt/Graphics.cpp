@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vrx/host/SafeFile.h"
 #include "vrx/host/System.h"
 #include "vrx/host/qt/CanvasDevice.h"
 
@@ -118,6 +119,7 @@ TPaintState TCanvas::State() const {
   st.Brush = brush_.Data();
   st.Font = font_.Data();
   st.Map = map_;
+  st.Antialias = antialias_;
   st.Clipping = clipping_;
   if (clipping_) {
     TPoint a = ToDevice({clip_.Left, clip_.Top}), b = ToDevice({clip_.Right, clip_.Bottom});
@@ -408,6 +410,8 @@ static const char* FormatOf(const std::string& fileName, std::string& ext) {
   return nullptr;
 }
 
+// Encoded in memory, then saved safely under the name's own bytes: a failed
+// write leaves the old file, and names that are not UTF-8 are kept as they are.
 void TBitmap::SaveToFile(const std::string& fileName) const {
   std::string ext;
   const char* format = FormatOf(fileName, ext);
@@ -419,14 +423,21 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
                                        : "bitmaps are not written as ." + ext) +
                           " (use .bmp, .png or .jpg)",
                       5);
-  if (data_->image.isNull() ||
-      !data_->image.save(QString::fromLocal8Bit(fileName.c_str()), format, 95))
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  if (data_->image.isNull() || !data_->image.save(&buf, format, 95))
     throw EInOutError("Cannot write image file " + fileName, 5);
+  std::string why;
+  if (!SaveFileSafely(fileName, std::string_view(bytes.constData(), size_t(bytes.size())), &why))
+    throw EInOutError("Cannot write image file " + fileName + ": " + why, 101);
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
+  std::string bytes;
   QImage img;
-  if (!img.load(QString::fromLocal8Bit(fileName.c_str())))
+  if (!ReadFileBytes(fileName, bytes) || bytes.size() > size_t(INT32_MAX) ||
+      !img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
     throw EInOutError("Cannot read image file " + fileName, 2);
   data_->image = img.convertToFormat(QImage::Format_RGB32);
   Changed();
@@ -503,11 +514,11 @@ void TMetafile::SaveToFile(const std::string& fileName) const {
                           ": the extension names no metafile format (use .svg, .wmf, .emf or .pdf)",
                       5);
   const std::vector<uint8_t> bytes = SaveToBytes(format);
-  FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) throw EInOutError("Cannot create file " + fileName, 5);
-  size_t n = std::fwrite(bytes.data(), 1, bytes.size(), f);
-  if (std::fclose(f) != 0 || n != bytes.size())
-    throw EInOutError("Cannot write file " + fileName, 101);
+  std::string why;
+  if (!SaveFileSafely(fileName,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      &why))
+    throw EInOutError("Cannot write file " + fileName + ": " + why, 101);
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)

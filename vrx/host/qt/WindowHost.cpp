@@ -17,6 +17,7 @@
 
 #include "vrx/host/Forms.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx::detail {
 
@@ -152,7 +153,7 @@ class FormWindow : public QWidget {
   explicit FormWindow(TForm* form) : form_(form) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowTitle(QString::fromLocal8Bit(form->Caption().c_str()));
+    setWindowTitle(ToQString(form->Caption()));
     resize(form->Width(), form->Height());
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -203,12 +204,16 @@ class FormWindow : public QWidget {
     e.key = VirtualKeyOf(ev->key());
     e.shift = ShiftOf(ev->modifiers());
     if (e.key) Application().PostInput(form_, e);
-    QByteArray text = ev->text().toLatin1();
-    if (text.size() == 1 && !(ev->modifiers() & Qt::ControlModifier)) {
-      TInputEvent k;
-      k.kind = TInputEvent::KeyPress;
-      k.ch = text[0];
-      Application().PostInput(form_, k);
+    // One typed character goes out as its UTF-8 bytes, one KeyPress each;
+    // edits put a multi-byte character together before inserting it.
+    const QString text = ev->text();
+    if (text.toUcs4().size() == 1 && !(ev->modifiers() & Qt::ControlModifier)) {
+      for (char ch : FromQString(text)) {
+        TInputEvent k;
+        k.kind = TInputEvent::KeyPress;
+        k.ch = ch;
+        Application().PostInput(form_, k);
+      }
     }
     Process();
   }
