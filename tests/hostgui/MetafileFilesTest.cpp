@@ -120,7 +120,9 @@ void ExpectSameShapes(TBitmap& page, TBitmap& want, int tol, const std::string& 
     const bool text = std::string(s.name) == "text";
     EXPECT_NEAR(a.Left, b.Left, tol) << s.name;
     EXPECT_NEAR(a.Top, b.Top, tol) << s.name;
-    if (!text || textLength >= 0) EXPECT_NEAR(a.Right, b.Right, text ? textLength : tol) << s.name;
+    if (!text || textLength >= 0) {
+      EXPECT_NEAR(a.Right, b.Right, text ? textLength : tol) << s.name;
+    }
     EXPECT_NEAR(a.Bottom, b.Bottom, tol) << s.name;
   }
 }
