@@ -536,6 +536,30 @@ TEST(TMatrixStreams, AClaimedSizeCostsOnlyWhatArrivesAndAFailedLoadChangesNothin
   }
 }
 
+// One value at the far corner of a 3000 x 3000 matrix: the rectangle is
+// whole, but 9M elements for one value that came is not a size to take.
+TEST(TMatrixStreams, TheFarCornerOfAVastMatrixDoesNotResizeIt) {
+  TMatrix one(1, 1);
+  one.SetVal(1, 1, 5);
+  std::ostringstream out(std::ios::binary);
+  one.SaveToStream(out, 1, 1, 1, 1);
+  std::string bytes = out.str();
+  const long double far = 3000;
+  for (int i = 0; i < 4; ++i) std::memcpy(bytes.data() + 10 * i, &far, 10);
+  TMatrix m(2, 2);
+  m.Fill(9);
+  std::istringstream in(bytes, std::ios::binary);
+  EXPECT_FALSE(m.LoadFromStream(&in, true));
+  EXPECT_EQ(Store(m), (std::vector<double>{9, 9, 9, 9}));
+  // Within 4M elements the same load is taken.
+  const long double near = 2000;
+  for (int i = 0; i < 4; ++i) std::memcpy(bytes.data() + 10 * i, &near, 10);
+  std::istringstream in2(bytes, std::ios::binary);
+  EXPECT_TRUE(m.LoadFromStream(&in2, true));
+  EXPECT_EQ(m.NrOfColumns(), 2000);
+  EXPECT_EQ(m.GetVal(2000, 2000), 5);
+}
+
 TEST(TMatrixFiles, DirectoriesAndFilesWithoutAllTheirValuesAnswerFalse) {
   TMatrix m(3, 2);  // the size the bounds-only file names
   m.Fill(9);

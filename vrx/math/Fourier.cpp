@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "vrx/math/Fourier_internal.h"
 
@@ -126,9 +127,18 @@ void TFastFourier::LoadSamples(std::span<const double> re, std::span<const doubl
 
 void TFastFourier::LoadSamples(std::span<const std::complex<double>> x) {
   CheckInputLength(x.size());
+  // x may be (part of) the store itself, which a change of length frees:
+  // then the values are taken out first.
+  const auto* src = reinterpret_cast<const double*>(x.data());
+  const double* store = data_.get();
+  std::vector<std::complex<double>> own;
+  if (static_cast<int32_t>(x.size()) != size_ && store != nullptr && src >= store &&
+      src < store + 2 * static_cast<size_t>(size_)) {
+    own.assign(x.begin(), x.end());
+    x = own;
+  }
   Reshape(static_cast<int32_t>(x.size()));
-  // std::complex<double> is laid out as (re, im), like the store; x may be
-  // (part of) the store itself.
+  // std::complex<double> is laid out as (re, im), like the store.
   std::memmove(data_.get(), static_cast<const void*>(x.data()), x.size_bytes());
 }
 

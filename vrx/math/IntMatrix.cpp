@@ -931,7 +931,9 @@ bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
                     ReadStaged(staged, int64_t{hiR - loR + 1} * (hiC - loC + 1),
                                [&](int32_t& v) { return ReadInt32(*stream, v); });
     if (!ok) return false;
-    Resize(hiC, hiR);  // its result tells whether storage moved, not whether it fits
+    // Beyond 4M elements a dense matrix may not outgrow the values that
+    // came. The result tells whether storage moved, not whether it fits.
+    ResizeForLoad(hiC, hiR, static_cast<int64_t>(staged.size()));
     if (!Fits(loR, hiR, nr_) || !Fits(loC, hiC, nc_)) return false;
     const int32_t* from = staged.data();
     for (int64_t r = loR; r <= hiR; ++r)

@@ -605,7 +605,9 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
            x = ToDouble(v);
            return true;
          });
-    if (ok && Resize(hiC, hiR)) {
+    // Beyond 4M elements the matrix may not outgrow the values that came.
+    if (ok && ResizeForLoad(hiC, hiR, static_cast<int64_t>(staged.size())) && Fits(loR, hiR, nr_) &&
+        Fits(loC, hiC, nc_)) {
       const double* from = staged.data();
       for (int64_t r = loR; r <= hiR; ++r, from += hiC - loC + 1)
         std::copy_n(from, hiC - loC + 1, &At(loC, r));
