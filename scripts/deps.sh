@@ -10,6 +10,9 @@ VRX_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libxml2-utils poppler-utils openbabel binutils
+  # Other programs reading the metafiles the library writes (tests only);
+  # libwmf needs the standard Type 1 fonts.
+  libwmf-bin fonts-urw-base35 libreoffice-draw-nogui
 )
 
 vrx_install_deps() {

@@ -16,6 +16,7 @@
 #include "ChartTestUtil.h"
 #include "tests/support/Faults.h"
 #include "vrx/host/Clipbrd.h"
+#include "vrx/host/ControlExport.h"
 #include "vrx/host/Printers.h"
 
 namespace vrx::chart {
@@ -493,6 +494,24 @@ TEST_F(ChartFiles, CopyToBMPNamesTheFileAfterTheNameBeforeItsFirstDot) {
   ExpectSamePixels(back, direct);
 }
 
+bool Near(TColor a, TColor b) {
+  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return d(GetRValue(a), GetRValue(b)) <= 8 && d(GetGValue(a), GetGValue(b)) <= 8 &&
+         d(GetBValue(a), GetBValue(b)) <= 8;
+}
+
+// The bounding box of the pixels in r that pass ink, as (left, top, right, bottom).
+template <class Ink>
+TRect InkBox(TBitmap& b, TRect r, Ink ink) {
+  TRect box{1 << 20, 1 << 20, -1, -1};
+  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, b.Height()); ++y)
+    for (int x = std::max(r.Left, 0); x < std::min(r.Right, b.Width()); ++x)
+      if (ink(b.Canvas().Pixels(x, y)))
+        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+               std::max(box.Bottom, y + 1)};
+  return box;
+}
+
 TEST_F(ChartFiles, MetafileFillsItsFrameAndKeepsItemsInsideTheDataArea) {
   Scene s;
   s.chart->Line(5, 2, 1000, 2);  // runs out through the right scale and rim
@@ -518,9 +537,32 @@ TEST_F(ChartFiles, MetafileFillsItsFrameAndKeepsItemsInsideTheDataArea) {
   }
 
   s.chart->CopyToWMF(Path("out.emf.x"));
-  ASSERT_TRUE(fs::exists(Path("out.svg")));
-  EXPECT_FALSE(fs::exists(Path("out.wmf")));
-  EXPECT_NE(Bytes(Path("out.svg")).find("<svg"), std::string::npos);
+  s.chart->CopyToEMF(Path("out.v2"));
+  ASSERT_TRUE(fs::exists(Path("out.wmf")));
+  ASSERT_TRUE(fs::exists(Path("out.emf")));
+  EXPECT_FALSE(fs::exists(Path("out.svg")));
+  EXPECT_EQ(Bytes(Path("out.wmf")).substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  EXPECT_EQ(Bytes(Path("out.emf")).substr(40, 4), " EMF");
+
+  // Another program's reading of the WMF has the data area and the items
+  // where the bitmap copy has them.
+  if (std::system("command -v wmf2gd > /dev/null 2>&1") != 0) GTEST_SKIP() << "no libwmf";
+  ASSERT_EQ(std::system(
+                ("wmf2gd -t png -o '" + Path("out.png") + "' '" + Path("out.wmf") + "' 2>/dev/null")
+                    .c_str()),
+            0);
+  TBitmap read, scaled(400, 300);
+  read.LoadFromFile(Path("out.png"));
+  scaled.Canvas().StretchDraw({0, 0, 400, 300}, read);
+  // The data area and the filled rectangle item (libwmf draws text its own way).
+  for (TColor c : {RGB(240, 240, 200), RGB(192, 192, 192)}) {
+    TRect want = InkBox(direct, {0, 0, 400, 300}, [&](TColor p) { return Near(p, c); });
+    TRect got = InkBox(scaled, {0, 0, 400, 300}, [&](TColor p) { return Near(p, c); });
+    EXPECT_NEAR(got.Left, want.Left, 2) << c;
+    EXPECT_NEAR(got.Top, want.Top, 2) << c;
+    EXPECT_NEAR(got.Right, want.Right, 2) << c;
+    EXPECT_NEAR(got.Bottom, want.Bottom, 2) << c;
+  }
 }
 
 // The page rendered at 96 dots per inch, so that one screen pixel at scale 1
@@ -532,12 +574,6 @@ bool RenderPage(const std::string& pdf, const std::string& png, TBitmap& page) {
   if (std::system(cmd.c_str()) != 0) return false;
   page.LoadFromFile(png);
   return true;
-}
-
-bool Near(TColor a, TColor b) {
-  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-  return d(GetRValue(a), GetRValue(b)) <= 8 && d(GetGValue(a), GetGValue(b)) <= 8 &&
-         d(GetBValue(a), GetBValue(b)) <= 8;
 }
 
 // Whether the chart face (in WindColor) spans its printed place, scale s,
@@ -649,6 +685,147 @@ TEST_F(ChartFiles, OpenPrinterCopiesGoWhereTheCallerSaysAndMoveThePositionOn) {
   if (!RenderPage(Path("page.pdf"), Path("page.png"), page)) GTEST_SKIP() << "no pdftoppm";
   ExpectChartAt(page, 96, 96, 1);     // (300, 300) device pixels
   ExpectChartAt(page, 96, 416, 0.5);  // (300, 1300)
+}
+
+bool Bluish(TColor c) {
+  return GetBValue(c) > 120 && GetRValue(c) < 110 && GetGValue(c) < 110;
+}
+
+// Printed at a resolution above the screen's, texts keep the screen layout:
+// the caption and the tick texts of both axes lie where the screen has them,
+// at the same height, and two charts on one page keep apart.
+TEST_F(ChartFiles, PrintedTextsKeepTheScreenLayout) {
+  const std::string oldFile = Printer().FileName;
+  Printer().FileName = Path("page.pdf");
+  Scene s;
+  s.chart->Font().SetColor(RGB(0, 0, 200));  // caption and tick texts
+  TBitmap screen;
+  s.chart->CopyToBitmap(&screen, false);
+  const TRect regions[] = {
+      {200, 0, 400, s.chart->TRim()},                      // caption
+      {0, s.chart->TRim(), s.chart->LRim(), 300},          // y tick texts
+      {s.chart->LRim(), 300 - s.chart->BRim(), 400, 300},  // x tick texts
+  };
+  auto expectSameLayout = [&](TBitmap& page, int left, int top) {
+    for (const TRect& r : regions) {
+      TRect want = InkBox(screen, r, Bluish);
+      TRect got =
+          InkBox(page, {r.Left + left, r.Top + top, r.Right + left, r.Bottom + top}, Bluish);
+      ASSERT_GE(want.Right, 0) << "the screen shows texts there";
+      EXPECT_NEAR(got.Left - left, want.Left, 2) << r.Left << "," << r.Top;
+      EXPECT_NEAR(got.Right - left, want.Right, 2) << r.Left << "," << r.Top;
+      EXPECT_NEAR(got.Top - top, want.Top, 2) << r.Left << "," << r.Top;
+      EXPECT_NEAR(got.Bottom - top, want.Bottom, 2) << r.Left << "," << r.Top;
+    }
+  };
+  s.chart->PrintItHiRes(1, false);
+  TBitmap page;
+  if (!RenderPage(Path("page.pdf"), Path("page.png"), page)) GTEST_SKIP() << "no pdftoppm";
+  {
+    SCOPED_TRACE("PrintItHiRes");
+    expectSameLayout(page, 197, 48);
+  }
+  // Two charts one below the other in one document.
+  Printer().BeginDoc();
+  int32_t x = 300, y = 300;
+  s.chart->CopyToOpenPrinterHiRes(x, y, 1, false);
+  x = 300;
+  s.chart->CopyToOpenPrinterHiRes(x, y, 1, false);
+  Printer().EndDoc();
+  ASSERT_TRUE(RenderPage(Path("page.pdf"), Path("page.png"), page));
+  {
+    SCOPED_TRACE("first of two");
+    expectSameLayout(page, 96, 96);
+  }
+  {
+    SCOPED_TRACE("second of two");
+    expectSameLayout(page, 96, 396);
+  }
+  Printer().FileName = oldFile;
+}
+
+// A chart wider than the page is printed at the largest scale that fits,
+// centred, so nothing is cut.
+TEST_F(ChartFiles, ChartsWiderThanThePageAreFitted) {
+  const std::string oldFile = Printer().FileName;
+  Printer().FileName = Path("page.pdf");
+  PrintScene s;
+  s.chart->SetBounds(0, 0, 1100, 300);
+  s.chart->ShowGraf();
+  for (bool hiRes : {false, true}) {
+    SCOPED_TRACE(hiRes ? "PrintItHiRes" : "PrintIt");
+    if (hiRes)
+      s.chart->PrintItHiRes(1, false);
+    else
+      s.chart->PrintIt(1, false);
+    TBitmap page;
+    if (!RenderPage(Path("page.pdf"), Path("page.png"), page)) GTEST_SKIP() << "no pdftoppm";
+    const TColor face = RGB(200, 60, 20);
+    TRect box =
+        InkBox(page, {0, 0, page.Width(), page.Height()}, [&](TColor c) { return Near(c, face); });
+    const double across = 2480 / 300.0 * 96;  // the paper's width in screen pixels
+    EXPECT_GE(box.Left, 0);
+    EXPECT_LE(box.Right, page.Width());
+    EXPECT_NEAR(box.Right - box.Left, across - across / 1100 * 5, 3)
+        << "the face without its shadow";
+    EXPECT_NEAR(box.Top, 48, 1);
+  }
+  Printer().FileName = oldFile;
+}
+
+// Bitmaps sent to the printer keep every pixel: no JPEG in the document, and
+// flat colours come back exactly.
+TEST_F(ChartFiles, PrintedBitmapsAreLossless) {
+  if (std::system("pdfimages -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfimages";
+  const std::string oldFile = Printer().FileName;
+  Printer().FileName = Path("page.pdf");
+  Scene s;
+  s.chart->PrintIt(1, false);
+  Printer().FileName = oldFile;
+  const std::string list = Path("images.txt");
+  ASSERT_EQ(std::system(("pdfimages -list '" + Path("page.pdf") + "' > '" + list + "'").c_str()),
+            0);
+  const std::string text = Bytes(list);
+  EXPECT_NE(text.find("image"), std::string::npos) << text;
+  EXPECT_EQ(text.find("jpeg"), std::string::npos) << text;
+  TBitmap page;
+  ASSERT_TRUE(RenderPage(Path("page.pdf"), Path("page.png"), page));
+  EXPECT_EQ(page.Canvas().Pixels(184 + 6, 48 + 150), RGB(200, 60, 20));
+  EXPECT_EQ(page.Canvas().Pixels(184 + 200, 48 + 100), RGB(240, 240, 200));
+}
+
+// Saved as PDF by the one-call export, the chart is vectors and text: no
+// bitmap in the file, the tick texts and caption as text, the data area where
+// the bitmap copy has it.
+TEST_F(ChartFiles, OneCallPdfIsVectorsAndText) {
+  if (std::system("pdfimages -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler";
+  Scene s;
+  SaveToFile(*s.chart, Path("chart.pdf"));
+  ASSERT_EQ(
+      std::system(
+          ("pdfimages -list '" + Path("chart.pdf") + "' > '" + Path("img.txt") + "'").c_str()),
+      0);
+  EXPECT_EQ(Bytes(Path("img.txt")).find("image"), std::string::npos) << Bytes(Path("img.txt"));
+  ASSERT_EQ(
+      std::system(("pdftotext '" + Path("chart.pdf") + "' '" + Path("chart.txt") + "'").c_str()),
+      0);
+  const std::string text = Bytes(Path("chart.txt"));
+  for (const char* want : {"scene", "10.0", "text"})
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+  TBitmap page, direct;
+  ASSERT_TRUE(RenderPage(Path("chart.pdf"), Path("chart.png"), page));
+  s.chart->CopyToBitmap(&direct, false);
+  EXPECT_EQ(page.Width(), 400);
+  auto area = [](TColor p) { return Near(p, RGB(240, 240, 200)); };
+  TRect want = InkBox(direct, {0, 0, 400, 300}, area), got = InkBox(page, {0, 0, 400, 300}, area);
+  EXPECT_NEAR(got.Left, want.Left, 1);
+  EXPECT_NEAR(got.Top, want.Top, 1);
+  EXPECT_NEAR(got.Right, want.Right, 1);
+  EXPECT_NEAR(got.Bottom, want.Bottom, 1);
+  // The clipboard copy holds the vector picture beside the bitmap.
+  s.chart->CopyToClipboard(false);
+  EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
+  EXPECT_TRUE(Clipboard().HasFormat(CF_BITMAP));
 }
 
 }  // namespace

@@ -74,6 +74,37 @@ TEST(MarkSymbols, LineMarksAndEmptyTypes) {
   EXPECT_EQ(caret[8][2], '.');  // the end pixels are left out
 }
 
+TEST(MarkSymbols, TrianglesAreSymmetric) {
+  // Corners at x-4 and x+4: both reach 4 pixels, hollow or filled.
+  for (int type : {31, 32, 33, 34, 35, 36}) {
+    auto rows = Draw(type);
+    for (int r = 0; r < 11; ++r)
+      for (int col = 0; col < 11; ++col)
+        EXPECT_EQ(rows[r][col], rows[r][10 - col]) << "type " << type << " row " << r;
+  }
+  EXPECT_EQ(Draw(35)[8], ".#########.");  // the base y+3 from x-4 to x+4
+  EXPECT_EQ(Draw(33)[2], ".#########.");  // the top y-3
+}
+
+TEST(MarkSymbols, AlwaysDrawnWithASolidPen) {
+  struct Case {
+    int type, count;
+  } cases[] = {{9, 49}, {10, 8}, {11, 16}, {12, 24}};
+  for (const Case& c : cases) {
+    TBitmap bmp(21, 21);
+    TCanvas& cv = bmp.Canvas();
+    cv.Pen().SetStyle(psDash);
+    cv.MoveTo(0, 20);
+    cv.LineTo(20, 20);
+    DrawMarkSymbol(cv, 10, 10, c.type, clRed);
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 21; ++x) n += cv.Pixels(x, y) == clRed;
+    EXPECT_EQ(n, c.count) << c.type;
+    EXPECT_EQ(cv.Pen().Style(), psDash) << "the caller's pen comes back";
+  }
+}
+
 TEST(MarkSymbols, HollowMarksLeaveTheBrushSolid) {
   TBitmap bmp(21, 21);
   DrawMarkSymbol(bmp.Canvas(), 10, 10, 17, clBlue);

@@ -111,6 +111,34 @@ TEST(Mapping, NonPositiveValuesOnALogAxisGoToTheLowEdge) {
   EXPECT_EQ(Map(c, 0, 0), (Px{400, 0}));
 }
 
+// A log axis asked for while the range reaches zero is not ignored: the range
+// moves to three decades below its top (1..10 when nothing is positive), so
+// the call order does not matter; a date/time axis refuses and says so.
+TEST(Ranges, LogScaleOnANonPositiveRangePicksAPositiveOne) {
+  struct Case {
+    long double lo, hi, wantLo, wantHi;
+  } cases[] = {{0, 10, 0.01L, 10}, {-5, 2000, 2, 2000}, {-8, -1, 1, 10}, {10, 0, 0.01L, 10}};
+  for (const Case& k : cases) {
+    ChartOnForm f;
+    TRIdidi& c = *f.chart;
+    c.SetRange(k.lo, 1, k.hi, 100);
+    EXPECT_TRUE(c.SetLogScaleX(true)) << double(k.lo);
+    EXPECT_TRUE(c.LogScaleX());
+    EXPECT_NEAR(double(std::min(c.RangeLoX(), c.RangeHiX())), double(k.wantLo), 1e-12);
+    EXPECT_NEAR(double(std::max(c.RangeLoX(), c.RangeHiX())), double(k.wantHi), 1e-9);
+    EXPECT_DOUBLE_EQ(double(c.RangeLoY()), 1) << "the other axis keeps its range";
+  }
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  EXPECT_TRUE(c.SetLogScaleY(true));  // the default range 0..10
+  EXPECT_EQ(Map(c, 0, 10).y, 16);
+  EXPECT_EQ(Map(c, 0, 0.01).y, 268);
+  c.SetYLabelType(ftDateTime);
+  EXPECT_FALSE(c.LogScaleY());
+  EXPECT_FALSE(c.SetLogScaleY(true));
+  EXPECT_FALSE(c.LogScaleY());
+}
+
 TEST(Mapping, ZeroSizeDataAreaPutsEveryPointInTheMiddle) {
   ChartOnForm f;
   TRIdidi& c = *f.chart;
@@ -272,8 +300,6 @@ TEST(Ranges, MinRangeWidensANarrowerRangeAboutItsMiddle) {
 TEST(Ranges, LogScaleNeedsPositiveBoundsAndNoDateAxis) {
   ChartOnForm f;
   TRIdidi& c = *f.chart;
-  c.SetLogScaleX(true);  // 0..10
-  EXPECT_FALSE(c.LogScaleX());
   c.SetRange(1, 1, 10, 10);
   c.SetXLabelType(ftDateTime);
   c.SetLogScaleX(true);

@@ -72,6 +72,37 @@ TEST(Canvas, PolygonFillsAndOutlines) {
   EXPECT_EQ(s.c.Pixels(17, 8), clWhite);
 }
 
+TEST(Canvas, OutlinePolygonsSetEveryVertex) {
+  // Outlines with a clear brush, including the triangle whose last vertex
+  // used to stay unset and a concave shape.
+  const std::vector<std::vector<TPoint>> shapes = {
+      {{4, 13}, {8, 6}, {12, 13}},
+      {{4, 6}, {8, 13}, {12, 6}},
+      {{2, 2}, {17, 2}, {10, 9}, {17, 17}, {2, 17}},
+  };
+  for (const auto& pts : shapes) {
+    Sheet s;
+    s.c.Polygon(pts);
+    for (TPoint p : pts) EXPECT_EQ(s.c.Pixels(p.X, p.Y), clBlack) << p.X << "," << p.Y;
+    TRect ext = s.Extent(clBlack);
+    int l = 99, r = -1;
+    for (TPoint p : pts) l = std::min(l, p.X), r = std::max(r, p.X);
+    EXPECT_EQ(ext.Left, l);
+    EXPECT_EQ(ext.Right, r + 1);
+  }
+  // Drawn twice in xor mode with a fill, every pixel comes back: the fill
+  // and the outline never touch a pixel twice.
+  Sheet s;
+  s.c.Pen().SetMode(pmXor);
+  s.c.Pen().SetColor(clRed);
+  s.c.Brush().SetColor(clBlue);
+  s.c.Polygon(shapes[2]);
+  EXPECT_GT(s.Count(clWhite), 0);
+  EXPECT_LT(s.Count(clWhite), 400);
+  s.c.Polygon(shapes[2]);
+  EXPECT_EQ(s.Count(clWhite), 400);
+}
+
 TEST(Canvas, XorDrawnTwiceRestores) {
   Sheet s;
   s.c.Brush().SetColor(clYellow);
@@ -265,6 +296,24 @@ TEST_F(TempDir, BmpAndPngRoundTrip) {
     EXPECT_EQ(back.Canvas().Pixels(6, 4), clNavy) << ext;
     EXPECT_EQ(back.Canvas().Pixels(0, 0), clWhite) << ext;
   }
+  // A name whose extension promises a format that is not written is refused
+  // with the file and the reason, and nothing is written.
+  for (const char* name : {"x.pdf", "x.svg", "noext"}) {
+    std::string file = (dir / name).string();
+    try {
+      bmp.SaveToFile(file);
+      ADD_FAILURE() << name;
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(".png"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << name;
+  }
+  std::string jpeg = (dir / "pic.JPEG").string();
+  bmp.SaveToFile(jpeg);
+  TBitmap fromJpeg;
+  fromJpeg.LoadFromFile(jpeg);
+  EXPECT_EQ(fromJpeg.Width(), 7);
   TBitmap none;
   EXPECT_THROW(none.LoadFromFile((dir / "missing.png").string()), EInOutError);
   EXPECT_FALSE(none.LoadFromBytes({1, 2, 3}));

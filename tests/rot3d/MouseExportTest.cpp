@@ -142,11 +142,19 @@ TEST(Rot3DExport, BitmapAndVectorFiles) {
       differ += back.Canvas().Pixels(x, y) != v.Bitmap().Canvas().Pixels(x, y);
   EXPECT_EQ(differ, 0);
 
+  std::filesystem::remove(dir / "cloud.wmf");
+  std::filesystem::remove(dir / "cloud.emf");
   v.CopyToWMF((dir / "cloud.x").string());
-  std::ifstream f(dir / "cloud.svg");
-  std::stringstream text;
-  text << f.rdbuf();
-  EXPECT_NE(text.str().find("<svg"), std::string::npos);
+  v.CopyToEMF((dir / "cloud.view.y").string());
+  auto head = [&](const char* name, size_t at) {
+    std::ifstream f(dir / name, std::ios::binary);
+    std::string b(at + 4, '\0');
+    f.read(b.data(), static_cast<std::streamsize>(b.size()));
+    return b.substr(at);
+  };
+  EXPECT_EQ(head("cloud.wmf", 0), std::string("\xD7\xCD\xC6\x9A", 4)) << "placeable WMF";
+  EXPECT_EQ(head("cloud.emf", 40), " EMF");
+  EXPECT_FALSE(std::filesystem::exists(dir / "cloud.svg"));
   EXPECT_THROW(v.CopyToBMP("/nonexistent-dir/x/pic.bmp"), Exception);
 }
 
@@ -180,6 +188,53 @@ TEST(Rot3DExport, PrintitWritesAPageOnlyForAUsableScale) {
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 500u);
   EXPECT_TRUE(Printer().Canvas().Map().IsIdentity()) << "the mapping is put back";
+}
+
+TRect RedBox(TBitmap& b) {
+  TRect box{1 << 20, 1 << 20, -1, -1};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      TColor c = b.Canvas().Pixels(x, y);
+      if (GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80)
+        box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+               std::max(box.Bottom, y + 1)};
+    }
+  return box;
+}
+
+// At 300 dpi the printed marks lie where the screen shows them (a page
+// rendered at 96 dpi is the screen's scale), cut at the control's edge; a view
+// wider than the paper is shrunk onto it.
+TEST(Rot3DExport, PrintedPageMatchesTheScreenAndFitsThePaper) {
+  if (std::system("pdftoppm -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm";
+  auto dir = TempDir();
+  const std::string pdf = (dir / "page.pdf").string(), stem = (dir / "page").string();
+  Printer().FileName = pdf;
+  Printer().Resolution = 300;
+  for (int width : {450, 1100}) {
+    SCOPED_TRACE(width);
+    Scene s;
+    TRot3D& v = *s.view;
+    v.SetBounds(0, 0, width, 300);
+    v.Refresh();
+    v.Printit(1, false);
+    ASSERT_EQ(std::system(("pdftoppm -r 96 -aa no -aaVector no -png -singlefile '" + pdf + "' '" +
+                           stem + "'")
+                              .c_str()),
+              0);
+    TBitmap page;
+    page.LoadFromFile(stem + ".png");
+    TRect want = RedBox(v.Bitmap()), got = RedBox(page);
+    ASSERT_GE(want.Right, 0);
+    const double scale = std::min(1.0, 2480 / 300.0 * 96 / width);
+    EXPECT_NEAR(got.Left, want.Left * scale, 2);
+    EXPECT_NEAR(got.Top, want.Top * scale, 2);
+    EXPECT_NEAR(got.Right, want.Right * scale, 2);
+    // The lowest marks run out of the control: cut at its edge (the screen's
+    // frame hides its last two rows).
+    EXPECT_GE(got.Bottom, want.Bottom * scale - 2);
+    EXPECT_LE(got.Bottom, 301 * scale);
+  }
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ class TRIdidi : public vrx::TGraphicControl {
   void RectFrame(double x1, double y1, double x2, double y2, TRFrameStyle style, TColor shadow,
                  TColor hilite);
   void Bar3D(double x1, double y1, double x2, double y2, int32_t depth, int32_t angle);
+  // txt is cut to its first 15 characters (the item holds no more).
   void Text(double x, double y, int32_t size, const std::string& txt);
   // A whole series in one call, with the items the single calls make: for
   // smLines MoveTo(x[0], y[0]) and DrawTo for every further point, for
@@ -431,19 +432,28 @@ class TRIdidi : public vrx::TGraphicControl {
   // True when written; false as for SaveLinkedList.
   bool SaveLinkedListASC(const std::string& FileName);
   // Renderings of the whole chart without crosshairs. With BlackWhite the
-  // background is white, scales, texts and items black for the call.
+  // background is white, scales, texts and items black for the call. The
+  // clipboard gets the bitmap (as PNG and image) and the vector picture (SVG).
   void CopyToBitmap(TBitmap* Bmp, bool BlackWhite);
   // Saved as <directory>/<name up to its first '.'>.bmp.
   void CopyToBMP(const std::string& FileName, bool BlackWhite);
   void CopyToClipboard(bool BlackWhite);
   // The chart as a vector picture of its size (what CopyToWMF saves).
   void CopyToMetafile(TMetafile& Mf);
-  // Saved as <directory>/<name up to its first '.'>.svg: the library's
-  // metafiles are SVG, and the extension says so.
+  // The whole chart without crosshairs: the bitmap copy on a plain raster
+  // canvas, else drawn straight on the canvas (vectors and text).
+  void RenderTo(TCanvas& Canvas) override;
+  // Saved as <directory>/<name up to its first '.'>.wmf, a placeable Windows
+  // metafile of vector records (text as text); CopyToEMF saves the enhanced
+  // metafile under the same name ending in ".emf".
   void CopyToWMF(const std::string& FileName);
+  void CopyToEMF(const std::string& FileName);
   // One printed page with the chart centred, half an inch from the top; a
-  // screen pixel becomes ScaleF/PPI inches. Through bitmaps, or drawn
-  // straight on the page (HiRes). ScaleF must be positive.
+  // screen pixel becomes ScaleF/PPI inches, and texts keep their screen
+  // layout at that scale. A chart that would run off the page at ScaleF is
+  // printed at the largest scale that fits. Through bitmaps (stored
+  // losslessly), or drawn straight on the page as vectors and text (HiRes).
+  // ScaleF must be positive.
   void PrintIt(double ScaleF, bool BlackWhite);
   void PrintItHiRes(double ScaleF, bool BlackWhite);
   // Into a document the caller has begun: the chart's top-left corner at
@@ -483,8 +493,13 @@ class TRIdidi : public vrx::TGraphicControl {
   void SetMinRangeY(double v);
   bool LogScaleX() const { return logScaleX_; }
   bool LogScaleY() const { return logScaleY_; }
-  void SetLogScaleX(bool v);
-  void SetLogScaleY(bool v);
+  // Switching a log axis on while its range reaches zero or below first moves
+  // the range to three decades below its upper end (1..10 when that is not
+  // positive either), so the call works whatever the order of the calls; the
+  // default range 0..10 becomes 0.01..10. A date/time axis cannot be
+  // logarithmic: then the call changes nothing and returns false.
+  bool SetLogScaleX(bool v);
+  bool SetLogScaleY(bool v);
   bool Isometric() const { return isometric_; }
   void SetIsometric(bool v);
 
@@ -621,7 +636,8 @@ class TRIdidi : public vrx::TGraphicControl {
   const std::string& ScaleInscriptY() const { return scaleInscriptY_; }
   void SetScaleInscriptX(const std::string& v);
   void SetScaleInscriptY(const std::string& v);
-  // Axis titles of at most 50 characters.
+  // Axis titles of at most 50 characters; longer values are cut to their
+  // first 50.
   const std::string& IdAbscissa() const { return idAbscissa_; }
   const std::string& IdOrdinate() const { return idOrdinate_; }
   void SetIdAbscissa(const std::string& v);

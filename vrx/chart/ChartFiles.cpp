@@ -76,13 +76,23 @@ bool UsableScale(double s) {
 }
 
 struct PrinterRes {
-  int32_t ppi, lpx, lpy, pw;
+  int32_t ppi, lpx, lpy, pw, ph;
 };
 
 PrinterRes Resolutions() {
   TPrinter& p = vrx::Printer();
   return {vrx::Screen().PixelsPerInch(), std::max(1, p.GetDeviceCaps(LOGPIXELSX)),
-          std::max(1, p.GetDeviceCaps(LOGPIXELSY)), p.GetDeviceCaps(PHYSICALWIDTH)};
+          std::max(1, p.GetDeviceCaps(LOGPIXELSY)), p.GetDeviceCaps(PHYSICALWIDTH),
+          p.GetDeviceCaps(PHYSICALHEIGHT)};
+}
+
+// The scale at which a chart of w x h screen pixels, half an inch from the
+// top, stays on the page: s itself when it fits, else the largest that does.
+double FitToPage(double s, int32_t w, int32_t h, const PrinterRes& r) {
+  const double across = double(r.pw) / r.lpx * r.ppi, down = (double(r.ph) / r.lpy - 0.5) * r.ppi;
+  if (w > 0 && across > 0) s = std::min(s, across / w);
+  if (h > 0 && down > 0) s = std::min(s, down / h);
+  return s;
 }
 
 // One screen pixel becomes ScaleF / PPI inches on the page.
@@ -268,7 +278,29 @@ void TRIdidi::CopyToBMP(const std::string& FileName, bool BlackWhite) {
 void TRIdidi::CopyToClipboard(bool BlackWhite) {
   TBitmap bmp;
   CopyToBitmap(&bmp, BlackWhite);
-  vrx::Clipboard().Assign(bmp);
+  TMetafile mf;
+  mf.SetWidth(Width());
+  mf.SetHeight(Height());
+  {
+    BlackWhiteColours colours(*this, BlackWhite);
+    TMetafileCanvas mc(mf);
+    SizeDataBitmap();
+    DrawDirect(mc, BlackWhite,
+               {lRim_, tRim_, lRim_ + dataBmp_->Width(), tRim_ + dataBmp_->Height()});
+  }
+  vrx::Clipboard().Assign(bmp, mf);
+}
+
+void TRIdidi::RenderTo(TCanvas& c) {
+  if (Width() <= 0 || Height() <= 0) return;
+  if (c.IsRaster() && c.Map().IsIdentity()) {
+    TBitmap bmp;
+    CopyToBitmap(&bmp, false);
+    c.Draw(0, 0, bmp);
+    return;
+  }
+  SizeDataBitmap();
+  DrawDirect(c, false, {lRim_, tRim_, lRim_ + dataBmp_->Width(), tRim_ + dataBmp_->Height()});
 }
 
 void TRIdidi::DrawDirect(TCanvas& c, bool BlackWhite, const TRect& clip) {
@@ -297,7 +329,13 @@ void TRIdidi::CopyToMetafile(TMetafile& Mf) {
 void TRIdidi::CopyToWMF(const std::string& FileName) {
   TMetafile mf;
   CopyToMetafile(mf);
-  mf.SaveToFile(vrx::ExportFileName(FileName, ".svg"));
+  mf.SaveToFile(vrx::ExportFileName(FileName, ".wmf"));
+}
+
+void TRIdidi::CopyToEMF(const std::string& FileName) {
+  TMetafile mf;
+  CopyToMetafile(mf);
+  mf.SaveToFile(vrx::ExportFileName(FileName, ".emf"));
 }
 
 // ---- printing -----------------------------------------------------------------------
@@ -316,6 +354,7 @@ void TRIdidi::PrintIt(double ScaleF, bool BlackWhite) {
     prn.BeginDoc();
     try {
       const PrinterRes r = Resolutions();
+      ScaleF = FitToPage(ScaleF, Width(), Height(), r);
       TCanvas& pc = prn.Canvas();
       ScaleMapping(pc, r, ScaleF);
       const double pageWidth = double(r.pw / r.lpx) * r.ppi;
@@ -344,6 +383,7 @@ void TRIdidi::PrintItHiRes(double ScaleF, bool BlackWhite) {
   prn.BeginDoc();
   try {
     const PrinterRes r = Resolutions();
+    ScaleF = FitToPage(ScaleF, Width(), Height(), r);
     TCanvas& pc = prn.Canvas();
     ScaleMapping(pc, r, ScaleF);
     pc.SetViewportOrg(std::max(0, (r.pw - RoundInt(double(Width()) / r.ppi * ScaleF * r.lpx)) / 2),

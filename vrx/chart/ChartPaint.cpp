@@ -308,11 +308,14 @@ class LineBatch {
 
 void TRIdidi::PrinterFont(TCanvas& canvas) {
   if (!IsPrinterCanvas(canvas)) return;
+  // The page is mapped from screen pixels, so the font is measured in screen
+  // pixels too: measuring it at the printer's resolution would scale the
+  // text twice and break the layout that the tick and caption positions
+  // were computed for.
   TFont& f = canvas.Font();
   int32_t size = f.Size();
   f.SetPixelsPerInch(vrx::Screen().PixelsPerInch());
   f.SetSize(size);
-  f.SetPixelsPerInch(vrx::Printer().GetDeviceCaps(vrx::LOGPIXELSY));
 }
 
 // ---- pipeline -----------------------------------------------------------------------

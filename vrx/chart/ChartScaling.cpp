@@ -410,20 +410,50 @@ void TRIdidi::SetMinRangeY(double v) {
   }
 }
 
-void TRIdidi::SetLogScaleX(bool v) {
-  if (v == logScaleX_) return;
-  if (v && (rangeLoX_ < kLogMin || rangeHiX_ < kLogMin || xLabelType_ == ftDateTime)) return;
+namespace {
+// A positive range for a log axis asked for while the range reaches zero or
+// below: three decades below the upper end when that is positive, else 1..10.
+void PositiveRange(long double& lo, long double& hi) {
+  if (lo >= kLogMin && hi >= kLogMin) return;
+  const long double top = std::max(lo, hi);
+  if (top >= kLogMin * 1000) {
+    lo = top / 1000;
+    hi = top;
+  } else {
+    lo = 1;
+    hi = 10;
+  }
+}
+}  // namespace
+
+bool TRIdidi::SetLogScaleX(bool v) {
+  if (v == logScaleX_) return true;
+  if (v && xLabelType_ == ftDateTime) return false;
+  if (v && (rangeLoX_ < kLogMin || rangeHiX_ < kLogMin)) {
+    long double lo = rangeLoX_, hi = rangeHiX_;
+    PositiveRange(lo, hi);
+    logScaleX_ = true;  // so that the new range is taken as a log range
+    ForceRange(lo, rangeLoY_, hi, rangeHiY_, true, false);
+  }
   logScaleX_ = v;
   AdjustScaling();
   ApplyRedrawRule();
+  return true;
 }
 
-void TRIdidi::SetLogScaleY(bool v) {
-  if (v == logScaleY_) return;
-  if (v && (rangeLoY_ < kLogMin || rangeHiY_ < kLogMin || yLabelType_ == ftDateTime)) return;
+bool TRIdidi::SetLogScaleY(bool v) {
+  if (v == logScaleY_) return true;
+  if (v && yLabelType_ == ftDateTime) return false;
+  if (v && (rangeLoY_ < kLogMin || rangeHiY_ < kLogMin)) {
+    long double lo = rangeLoY_, hi = rangeHiY_;
+    PositiveRange(lo, hi);
+    logScaleY_ = true;
+    ForceRange(rangeLoX_, lo, rangeHiX_, hi, true, false);
+  }
   logScaleY_ = v;
   AdjustScaling();
   ApplyRedrawRule();
+  return true;
 }
 
 void TRIdidi::SetIsometric(bool v) {

@@ -81,8 +81,22 @@ const uint8_t* MarkPattern(int32_t markType) {
   }
 }
 
+namespace {
+void DrawSymbol(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col);
+}
+
 void DrawMarkSymbol(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col) {
   if (type < 0 || type > 255 || (type >= 40 && type <= 47)) return;
+  // A mark after a dashed line must not inherit its dashes; the caller's
+  // style comes back so that its own record of the pen stays true.
+  const TPenStyle style = c.Pen().Style();
+  c.Pen().SetStyle(psSolid);
+  DrawSymbol(c, x, y, type, col);
+  c.Pen().SetStyle(style);
+}
+
+namespace {
+void DrawSymbol(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col) {
   c.Pen().SetColor(col);
   c.Brush().SetColor(col);
   if (type >= 48) {
@@ -200,5 +214,7 @@ void DrawMarkSymbol(TCanvas& c, int32_t x, int32_t y, int32_t type, TColor col) 
   }
   c.Brush().SetStyle(bsSolid);
 }
+
+}  // namespace
 
 }  // namespace vrx::chart

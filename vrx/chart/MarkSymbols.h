@@ -16,7 +16,8 @@ namespace vrx::chart {
 // 7x7 pixel patterns; on other canvases (printer, metafile) they are drawn
 // with lines. Types 40..47 draw nothing; 48..255 draw that character
 // centred on the point in the canvas font. The canvas pen and brush colour
-// are left in c, the brush solid.
+// are left in c, the brush solid. Marks are drawn with a solid pen whatever
+// the pen style; the style is left as it was.
 void DrawMarkSymbol(TCanvas& canvas, int32_t x, int32_t y, int32_t markType, TColor c);
 
 // The 7x7 pixel pattern of a pattern mark (1..6, 18, 25), rows top to

@@ -15,8 +15,11 @@ constexpr uint16_t CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_ENHMETAFI
 
 class TClipboard {
  public:
-  // A bitmap goes as an image; a metafile as SVG and as an image.
+  // A bitmap goes as PNG and as an image; a metafile as SVG, and as PNG and an
+  // image of its replay.
   void Assign(const TGraphic& graphic);
+  // One picture in two forms: the pixels (PNG and image) and the vectors (SVG).
+  void Assign(const TBitmap& pixels, const TMetafile& vectors);
   std::string AsText() const;
   void SetAsText(const std::string& text);
   bool HasFormat(uint16_t format) const;

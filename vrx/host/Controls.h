@@ -123,6 +123,13 @@ class TControl : public TComponent {
   bool NeedsPaint() const { return dirty_; }
 
   TCanvas& Canvas();
+  // Draws the control's picture at (0, 0) of canvas, one control pixel per
+  // logical unit, for exports and printing. On a plain raster canvas this is
+  // what the screen shows; elsewhere what Paint draws is recorded and played
+  // back as vectors, so lines, shapes and text stay lines, shapes and text.
+  // Controls that compose their picture in bitmaps of their own override it
+  // to draw straight onto the canvas.
+  virtual void RenderTo(TCanvas& canvas);
   // What the user sees of this control (its own pixels only).
   TBitmap& Picture() {
     AllocateBitmap();

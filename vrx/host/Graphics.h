@@ -244,6 +244,7 @@ class TCanvas : public TPersistent {
   TPaintState State() const;
   detail::CanvasDevice* Device() const { return device_.get(); }
   void SetDevice(std::shared_ptr<detail::CanvasDevice> device);
+  const std::shared_ptr<detail::CanvasDevice>& SharedDevice() const { return device_; }
 
  private:
   void UpdateMap();
@@ -323,7 +324,7 @@ class TBitmap : public TGraphic {
 };
 
 // A recorded vector picture. Draw on it through a TMetafileCanvas; replay it
-// onto any canvas with Draw/StretchDraw; save it as SVG.
+// onto any canvas with Draw/StretchDraw; save it as SVG, WMF, EMF or PDF.
 class TMetafile : public TGraphic {
  public:
   TMetafile();
@@ -335,8 +336,19 @@ class TMetafile : public TGraphic {
   bool Empty() const override;
   void Clear();
   void Assign(const TPersistent& Source) override;
-  void SaveToFile(const std::string& fileName) const;  // SVG
+  // The format follows the extension: .svg, .wmf (placeable Windows
+  // metafile), .emf (enhanced metafile) or .pdf (one page of the frame's
+  // size); any other name throws EInOutError naming the file and the reason.
+  void SaveToFile(const std::string& fileName) const;
   std::string SaveToSvg() const;
+  std::vector<uint8_t> SaveToWmf() const;
+  std::vector<uint8_t> SaveToEmf() const;
+  std::vector<uint8_t> SaveToPdf() const;
+  // format is "svg", "wmf", "emf" or "pdf" (any case); others throw EInOutError.
+  std::vector<uint8_t> SaveToBytes(const std::string& format) const;
+  // The format SaveToFile chooses for a name ("svg", "wmf", "emf", "pdf"),
+  // empty when the extension names none of them.
+  static std::string FileFormat(const std::string& fileName);
   // Replays onto canvas, mapping the metafile's frame to r.
   void Play(TCanvas& canvas, const TRect& r) const;
   int32_t RecordCount() const;

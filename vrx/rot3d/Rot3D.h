@@ -218,15 +218,21 @@ class TRot3D : public vrx::TGraphicControl {
   TBitmap& Bitmap() { return *bmp_; }
 
   // ---- copies of the picture ------------------------------------------------------
+  // The bitmap (as PNG and image) and the vector picture (SVG).
   void CopyToClipboard();
+  // The picture drawn straight on any canvas (vectors on vector canvases).
+  void RenderTo(TCanvas& Canvas) override;
   // Saves as <dir of FName>/<name of FName before its first '.'>.bmp.
   void CopyToBMP(const std::string& FName);
-  // A vector copy under the same name ending in ".svg": the library's
-  // metafiles are SVG, and the extension says so.
+  // A vector copy under the same name ending in ".wmf" (a placeable Windows
+  // metafile); CopyToEMF writes the enhanced metafile, ending in ".emf".
   void CopyToWMF(const std::string& FName);
+  void CopyToEMF(const std::string& FName);
   void CopyToClipboardWMF();
-  // Prints one page where a screen inch is ScaleF inches; ScaleF must be
-  // positive (others print nothing).
+  // Prints one page where a screen inch is ScaleF inches, cut to the
+  // control's area like the screen; a view larger than the page is printed at
+  // the largest scale that fits. ScaleF must be positive (others print
+  // nothing).
   void Printit(double ScaleF, bool BlackWhite);
 
   // The file name CopyToBMP and CopyToWMF write for FName.

@@ -22,7 +22,23 @@ void TRot3D::RenderOn(TCanvas& c, bool BlackWhite) {
 
 void TRot3D::CopyToClipboard() {
   RenderOn(bmp_->Canvas(), false);
-  vrx::Clipboard().Assign(*bmp_);
+  TMetafile mf;
+  RenderMetafile(mf);
+  vrx::Clipboard().Assign(*bmp_, mf);
+}
+
+void TRot3D::RenderTo(TCanvas& c) {
+  if (Width() <= 0 || Height() <= 0) return;
+  // Its own area only, as on screen.
+  const bool clipped = c.Clipping();
+  const TRect old = c.ClipRect();
+  c.SetClipRect(clipped ? IntersectRect(old, {0, 0, Width(), Height()})
+                        : TRect{0, 0, Width(), Height()});
+  RenderOn(c, false);
+  if (clipped)
+    c.SetClipRect(old);
+  else
+    c.ClearClipRect();
 }
 
 void TRot3D::CopyToBMP(const std::string& FName) {
@@ -41,7 +57,13 @@ void TRot3D::RenderMetafile(TMetafile& mf) {
 void TRot3D::CopyToWMF(const std::string& FName) {
   TMetafile mf;
   RenderMetafile(mf);
-  mf.SaveToFile(ExportFileName(FName, ".svg"));
+  mf.SaveToFile(ExportFileName(FName, ".wmf"));
+}
+
+void TRot3D::CopyToEMF(const std::string& FName) {
+  TMetafile mf;
+  RenderMetafile(mf);
+  mf.SaveToFile(ExportFileName(FName, ".emf"));
 }
 
 void TRot3D::CopyToClipboardWMF() {
@@ -56,13 +78,21 @@ void TRot3D::Printit(double ScaleF, bool BlackWhite) {
   pr.BeginDoc();
   TCanvas& c = pr.Canvas();
   const int32_t S = vrx::Screen().PixelsPerInch();
-  auto ext = [&](int32_t caps) {
-    double v = std::nearbyint(pr.GetDeviceCaps(caps) * ScaleF);
+  // A view larger than the page is printed at the largest scale that fits.
+  const double lpx = std::max(1, pr.GetDeviceCaps(LOGPIXELSX)),
+               lpy = std::max(1, pr.GetDeviceCaps(LOGPIXELSY));
+  if (Width() > 0) ScaleF = std::min(ScaleF, pr.PageWidth() / lpx * S / Width());
+  if (Height() > 0) ScaleF = std::min(ScaleF, pr.PageHeight() / lpy * S / Height());
+  auto ext = [&](double lp) {
+    double v = std::nearbyint(lp * ScaleF);
     return static_cast<int32_t>(std::clamp(v, 1.0, 1e9));
   };
   c.SetWindowExt(S, S);
-  c.SetViewportExt(ext(LOGPIXELSX), ext(LOGPIXELSY));
+  c.SetViewportExt(ext(lpx), ext(lpy));
+  // What lies outside the control on screen stays off the paper too.
+  c.SetClipRect({0, 0, Width(), Height()});
   RenderOn(c, BlackWhite);
+  c.ClearClipRect();
   c.ResetMapping();
   pr.EndDoc();
 }

@@ -115,6 +115,37 @@ void TControl::Update() {
   if (dirty_) Repaint();
 }
 
+void TControl::RenderTo(TCanvas& canvas) {
+  if (Width() <= 0 || Height() <= 0) return;
+  if (canvas.IsRaster() && canvas.Map().IsIdentity()) {
+    Update();
+    canvas.Draw(0, 0, Picture());
+    return;
+  }
+  AllocateBitmap();
+  TCanvas& own = bitmap_->Canvas();
+  const std::shared_ptr<detail::CanvasDevice> screen = own.SharedDevice();
+  TMetafile mf;
+  mf.SetWidth(Width());
+  mf.SetHeight(Height());
+  {
+    // Paint draws on the control's canvas; for the call it records instead.
+    TMetafileCanvas recorder(mf);
+    own.SetDevice(recorder.SharedDevice());
+    own.ResetMapping();
+    own.ClearClipRect();
+    own.Font().Assign(font_);
+    try {
+      Paint();
+    } catch (...) {
+      own.SetDevice(screen);
+      throw;
+    }
+    own.SetDevice(screen);
+  }
+  canvas.Draw(0, 0, mf);
+}
+
 TCanvas& TControl::Canvas() {
   AllocateBitmap();
   return bitmap_->Canvas();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "vrx/host/qt/CanvasDevice.h"
@@ -302,6 +303,9 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont f = ToQFont(st.Font);
     if (antialias || st.Antialias) f.setStyleStrategy(QFont::PreferDefault);
+    // Vector pages place glyphs by their true advances: advances snapped to
+    // screen pixels would leave visible gaps between letters on paper.
+    if (!IsRaster()) f.setHintingPreference(QFont::PreferNoHinting);
     p.setFont(f);
     QFontMetrics fm(f);
     QString s = ToQString(text);
@@ -348,6 +352,8 @@ void DocumentDevice::WithPainter(const TPaintState& st, const std::function<void
   if (!painter_.isActive()) return;
   painter_.save();
   ApplyPaintState(painter_, st, false, antialias);
+  // Pictures in documents keep every pixel: no lossy compression of bitmaps.
+  painter_.setRenderHint(QPainter::LosslessImageRendering, true);
   f(painter_);
   painter_.restore();
 }
@@ -475,44 +481,16 @@ static bool PatternOn(const std::vector<int>& pattern, int pos) {
   return true;
 }
 
-void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
-                        int& patternPos) {
-  const QRgb pen = ToQRgb(st.Pen.Color);
-  const auto& pattern = PatternOf(st.Pen.Style);
-  // Bresenham in 64 bits (the clamped coordinates of callers can be far apart);
-  // the end point itself is left out.
+// Bresenham in 64 bits (the clamped coordinates of callers can be far apart);
+// the end point itself is left out.
+template <class Visit>
+static void WalkLine(TPoint a, TPoint b, Visit visit) {
   int64_t x = a.X, y = a.Y;
   const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = -std::llabs(int64_t{b.Y} - a.Y);
   const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
   int64_t err = dx + dy;
-  if (pattern.empty() && st.Pen.Mode == pmCopy) {
-    // Solid copy, the common case: the image is reached once, not per pixel.
-    QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
-    const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
-    const QRgb c = Combine(pen, 0, pmCopy);
-    while (x != b.X || y != b.Y) {
-      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
-        bits[y * stride + x] = c;
-      ++patternPos;
-      int64_t e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y += sy;
-      }
-    }
-    return;
-  }
-  // Skip whole spans outside the image quickly: bound the walk by the clip box.
   while (x != b.X || y != b.Y) {
-    if (PatternOn(pattern, patternPos)) {
-      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
-        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), pen, st.Pen.Mode, clip);
-    }
-    ++patternPos;
+    visit(x, y);
     int64_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -523,6 +501,29 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
       y += sy;
     }
   }
+}
+
+void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
+                        int& patternPos) {
+  const QRgb pen = ToQRgb(st.Pen.Color);
+  const auto& pattern = PatternOf(st.Pen.Style);
+  if (pattern.empty() && st.Pen.Mode == pmCopy) {
+    // Solid copy, the common case: the image is reached once, not per pixel.
+    QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
+    const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    const QRgb c = Combine(pen, 0, pmCopy);
+    WalkLine(a, b, [&](int64_t x, int64_t y) {
+      ++patternPos;
+      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
+        bits[y * stride + x] = c;
+    });
+    return;
+  }
+  WalkLine(a, b, [&](int64_t x, int64_t y) {
+    if (PatternOn(pattern, patternPos++) && x >= clip.Left && x < clip.Right && y >= clip.Top &&
+        y < clip.Bottom)
+      Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), pen, st.Pen.Mode, clip);
+  });
 }
 
 void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
@@ -543,9 +544,74 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
   for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
 }
 
+// An aliased polygon: the inside is filled by scan lines, the outline is drawn
+// edge by edge with the line code, so every vertex is set
+// (each edge starts at one). A mask keeps xor modes from touching a pixel twice.
+void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>& pts) {
+  TRect clip = DeviceClip(st);
+  if (clip.IsEmpty() || pts.size() < 2 || st.Pen.Mode == pmNop) return;
+  int64_t l = pts[0].X, t = pts[0].Y, r = l, b = t;
+  for (TPoint p : pts) {
+    l = std::min<int64_t>(l, p.X);
+    r = std::max<int64_t>(r, p.X);
+    t = std::min<int64_t>(t, p.Y);
+    b = std::max<int64_t>(b, p.Y);
+  }
+  const TRect box =
+      IntersectRect(clip, {static_cast<int32_t>(l), static_cast<int32_t>(t),
+                           static_cast<int32_t>(std::min<int64_t>(r + 1, INT32_MAX)),
+                           static_cast<int32_t>(std::min<int64_t>(b + 1, INT32_MAX))});
+  if (box.IsEmpty()) return;
+  constexpr uchar kInside = 1, kOutline = 2;
+  QImage mask(box.Width(), box.Height(), QImage::Format_Grayscale8);
+  if (mask.isNull()) return;
+  mask.fill(0);
+  if (st.Brush.Style == bsSolid) {
+    // Even-odd scan lines through the pixel centres, with the same rounding on
+    // both sides, so mirror-image shapes fill as mirror images.
+    std::vector<double> xs;
+    for (int32_t y = box.Top; y < box.Bottom; ++y) {
+      xs.clear();
+      for (size_t i = 0; i < pts.size(); ++i) {
+        TPoint a = pts[i], b = pts[(i + 1) % pts.size()];
+        if (a.Y == b.Y || y < std::min(a.Y, b.Y) || y >= std::max(a.Y, b.Y)) continue;
+        xs.push_back(a.X + double(y - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y));
+      }
+      std::sort(xs.begin(), xs.end());
+      uchar* m = mask.scanLine(y - box.Top);
+      for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+        double from = std::max<double>(std::ceil(xs[k]), box.Left);
+        double to = std::min<double>(std::floor(xs[k + 1]), box.Right - 1);
+        for (int64_t x = static_cast<int64_t>(from); x <= static_cast<int64_t>(to); ++x)
+          m[x - box.Left] = kInside;
+      }
+    }
+  }
+  if (PenVisible(st)) {
+    const auto& pattern = PatternOf(st.Pen.Style);
+    int pos = 0;
+    for (size_t i = 0; i < pts.size(); ++i)
+      WalkLine(pts[i], pts[(i + 1) % pts.size()], [&](int64_t x, int64_t y) {
+        if (PatternOn(pattern, pos++) && x >= box.Left && x < box.Right && y >= box.Top &&
+            y < box.Bottom)
+          mask.scanLine(static_cast<int>(y - box.Top))[x - box.Left] = kOutline;
+      });
+  }
+  const QRgb pen = ToQRgb(st.Pen.Color), brush = ToQRgb(st.Brush.Color);
+  for (int32_t y = box.Top; y < box.Bottom; ++y) {
+    const uchar* m = mask.constScanLine(y - box.Top);
+    QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y));
+    for (int32_t x = box.Left; x < box.Right; ++x) {
+      uchar v = m[x - box.Left];
+      if (v) row[x] = Combine(v == kOutline ? pen : brush, row[x], st.Pen.Mode);
+    }
+  }
+}
+
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   if (data_.image.isNull()) return;
   bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
+  if (s.Kind == ShapeKind::Polygon && Exact(st) && simpleBrush) return ExactPolygon(st, s.Points);
   // Axis-parallel boxes have no edges to smooth: they stay exact.
   const bool exactBox = st.Map.IsIdentity() && st.Pen.Width <= 1;
   if (s.Kind != ShapeKind::Rectangle || !exactBox || !simpleBrush)

@@ -405,23 +405,38 @@ void TBitmap::Assign(const TPersistent& Source) {
   Changed();
 }
 
-static const char* FormatOf(const std::string& fileName) {
-  std::string ext;
-  auto dot = fileName.find_last_of('.');
-  if (dot != std::string::npos)
-    for (char c : fileName.substr(dot + 1)) ext += static_cast<char>(std::toupper(uint8_t(c)));
-  if (ext == "PNG") return "PNG";
-  if (ext == "JPG" || ext == "JPEG") return "JPG";
-  return "BMP";
+// The image format an extension names, or null when it names none that is written.
+static const char* FormatOf(const std::string& fileName, std::string& ext) {
+  ext.clear();
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    ext = fileName.substr(dot + 1);
+  std::string up;
+  for (char c : ext) up += static_cast<char>(std::toupper(uint8_t(c)));
+  if (up == "BMP") return "BMP";
+  if (up == "PNG") return "PNG";
+  if (up == "JPG" || up == "JPEG") return "JPG";
+  return nullptr;
 }
 
 // Encoded in memory, then saved safely under the name's own bytes: a failed
 // write leaves the old file, and names that are not UTF-8 are kept as they are.
 void TBitmap::SaveToFile(const std::string& fileName) const {
+  std::string ext;
+  const char* format = FormatOf(fileName, ext);
+  // Writing BMP bytes under a name that promises another format misleads
+  // every program that opens the file later.
+  if (!format)
+    throw EInOutError("Cannot write image file " + fileName + ": " +
+                          (ext.empty() ? std::string("the name has no extension")
+                                       : "bitmaps are not written as ." + ext) +
+                          " (use .bmp, .png or .jpg)",
+                      5);
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
-  if (data_->image.isNull() || !data_->image.save(&buf, FormatOf(fileName)))
+  if (data_->image.isNull() || !data_->image.save(&buf, format, 95))
     throw EInOutError("Cannot write image file " + fileName, 5);
   std::string why;
   if (!SaveFileSafely(fileName, std::string_view(bytes.constData(), size_t(bytes.size())), &why))
@@ -503,8 +518,16 @@ std::string TMetafile::SaveToSvg() const {
 }
 
 void TMetafile::SaveToFile(const std::string& fileName) const {
+  const std::string format = FileFormat(fileName);
+  if (format.empty())
+    throw EInOutError("Cannot write metafile " + fileName +
+                          ": the extension names no metafile format (use .svg, .wmf, .emf or .pdf)",
+                      5);
+  const std::vector<uint8_t> bytes = SaveToBytes(format);
   std::string why;
-  if (!SaveFileSafely(fileName, SaveToSvg(), &why))
+  if (!SaveFileSafely(fileName,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      &why))
     throw EInOutError("Cannot write file " + fileName + ": " + why, 101);
 }
 

@@ -189,20 +189,43 @@ TClipboard& Clipboard() {
   return c;
 }
 
+namespace {
+void PutPixels(QMimeData& mime, const QImage& image) {
+  // PNG by name as well as the platform's image, so that browsers and office
+  // programs find a lossless picture.
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  image.save(&buf, "PNG");
+  mime.setData("image/png", png);
+  mime.setImageData(image);
+}
+void PutVectors(QMimeData& mime, const TMetafile& mf) {
+  std::string svg = mf.SaveToSvg();
+  mime.setData("image/svg+xml", QByteArray(svg.data(), static_cast<int>(svg.size())));
+  ClipMetafile().Assign(mf);
+  HaveClipMetafile() = true;
+}
+}  // namespace
+
 void TClipboard::Assign(const TGraphic& graphic) {
   auto* mime = new QMimeData;
   if (auto* bmp = dynamic_cast<const TBitmap*>(&graphic)) {
-    mime->setImageData(bmp->Data().image);
+    PutPixels(*mime, bmp->Data().image);
     HaveClipMetafile() = false;
   } else if (auto* mf = dynamic_cast<const TMetafile*>(&graphic)) {
-    std::string svg = mf->SaveToSvg();
-    mime->setData("image/svg+xml", QByteArray(svg.data(), static_cast<int>(svg.size())));
     TBitmap raster(std::max(mf->Width(), 1), std::max(mf->Height(), 1));
     raster.Canvas().Draw(0, 0, *mf);
-    mime->setImageData(raster.Data().image);
-    ClipMetafile().Assign(*mf);
-    HaveClipMetafile() = true;
+    PutPixels(*mime, raster.Data().image);
+    PutVectors(*mime, *mf);
   }
+  Board()->setMimeData(mime);
+}
+
+void TClipboard::Assign(const TBitmap& pixels, const TMetafile& vectors) {
+  auto* mime = new QMimeData;
+  PutPixels(*mime, pixels.Data().image);
+  PutVectors(*mime, vectors);
   Board()->setMimeData(mime);
 }
 
