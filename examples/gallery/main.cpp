@@ -136,6 +136,7 @@ int RunWindow() {
   for (size_t i = 0; i < Pages().size(); ++i) {
     auto* host = new TCustomControl(&main);
     host->SetParent(&main);
+    host->SetTabStop(false);  // Tab walks the page's controls, not the page
     host->SetLeft(sideWidth);
     BuildPage(Pages()[i], *host);
     hosts.push_back(host);

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   table->SetColName(2, "y");
   table->SetDecPlaces(1, 2);
   table->SetDecPlaces(2, 4);
+  table->SetOptions(table->Options() + TGridOptions{goEditing});
   tableHost->SetControl(table);
 
   auto* split = new QSplitter;

@@ -194,6 +194,13 @@ TEST(ControlHost, TabWalksThroughQtWidgetsAndVrxControlsInTabOrder) {
   EXPECT_EQ(f->ActiveControl(), b);
   QTest::keyClick(host, Qt::Key_Backtab);
   EXPECT_TRUE(before->hasFocus());
+
+  // A host with nothing that takes keys is no tab stop of its own.
+  for (TEdit* e : {a, b}) e->SetEnabled(false);
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_TRUE(after->hasFocus());
+  QTest::keyClick(after, Qt::Key_Backtab);
+  EXPECT_TRUE(before->hasFocus());
 }
 
 TEST(ControlHost, OutlivesADestroyedForm) {

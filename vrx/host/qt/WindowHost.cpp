@@ -341,6 +341,18 @@ bool SurfaceBridge::Key(QEvent* qe, bool press) {
   return true;
 }
 
+void SurfaceBridge::PassFocusOn(bool forward) {
+  QWidget* w = widget_;
+  do {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(widget_->window()) && w->isEnabled() &&
+        w->window() == widget_->window()) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  } while (w != widget_);
+}
+
 bool SurfaceBridge::Event(QEvent* e) {
   if (e->type() == QEvent::Paint) {
     Paint();
@@ -409,8 +421,13 @@ bool SurfaceBridge::Event(QEvent* e) {
       auto reason = static_cast<QFocusEvent*>(e)->reason();
       if (embedded_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
         // Entering by Tab starts at the first control, by Shift+Tab at the last.
+        const bool forward = reason == Qt::TabFocusReason;
         form_->SetActiveControl(nullptr);
-        form_->SelectNextTab(reason == Qt::TabFocusReason, false);
+        if (!form_->SelectNextTab(forward, false)) {
+          // Nothing here takes keys (a chart alone): not a stop of its own.
+          PassFocusOn(forward);
+          return true;
+        }
       } else if (embedded_ && reason == Qt::OtherFocusReason && !form_->ActiveControl()) {
         form_->SelectNextTab(true, false);
       }

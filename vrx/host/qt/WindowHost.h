@@ -43,6 +43,8 @@ class SurfaceBridge : public TFormSurface {
   void Paint();
   void Post(const TInputEvent& e);
   bool Key(QEvent* e, bool press);
+  // Gives the focus to the next (previous) widget of the window's tab chain.
+  void PassFocusOn(bool forward);
   QWidget* widget_;
   TForm* form_;
   bool embedded_;
