@@ -210,3 +210,25 @@ TEST(Surface, EveryChangeOfAPictureIsReported) {
 
 }  // namespace
 }  // namespace vrx
+
+namespace vrx {
+namespace {
+TEST(Focus, ControlsThatDrawTheirOwnFocusAreRepaintedWhenItMoves) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  TComboBox combo(nullptr);
+  TEdit edit(nullptr);
+  combo.SetParent(&form);
+  edit.SetParent(&form);
+  edit.SetBounds(0, 40, 100, 24);
+  form.Show();
+  Application().ProcessMessages();
+  ASSERT_FALSE(combo.NeedsPaint());
+  combo.SetFocus();
+  EXPECT_TRUE(combo.NeedsPaint());
+  Application().ProcessMessages();
+  edit.SetFocus();
+  EXPECT_TRUE(combo.NeedsPaint()) << "the control that lost the focus too";
+}
+}  // namespace
+}  // namespace vrx

@@ -59,6 +59,9 @@ void TForm::SetActiveControl(TWinControl* c) {
   active_ = c;
   if (old) old->DoExit();
   if (c) c->DoEnter();
+  // Controls that show their focus themselves draw it anew.
+  if (old && old->DrawsOwnFocus()) old->Invalidate();
+  if (c && c->DrawsOwnFocus()) c->Invalidate();
   if (surface_) {
     surface_->FocusChanged();
     surface_->PictureChanged();  // the focus indicator moved
