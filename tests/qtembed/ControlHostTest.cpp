@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -147,6 +150,34 @@ TEST(ControlHost, WheelReachesTheControlUnderTheMouse) {
   EXPECT_EQ(probe->pos.X, 30);  // in the control's own coordinates
   EXPECT_EQ(probe->pos.Y, 20);
   EXPECT_TRUE(probe->shift.Contains(ssCtrl));
+}
+
+TEST(ControlHost, CursorsAndHintsOfTheControlUnderTheMouseShow) {
+  App();
+  Screen().SetCursor(crDefault);  // no application-wide cursor above the controls' own
+  ControlHost host;
+  host.resize(300, 200);
+  auto* probe = new WheelProbe(host.Form());
+  probe->SetParent(host.Form());
+  probe->SetBounds(100, 50, 150, 100);
+  probe->SetCursor(crCross);
+  probe->SetHint("Wavelength");
+  probe->SetShowHint(true);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTest::mouseMove(&host, QPoint(120, 60));
+  EXPECT_EQ(host.cursor().shape(), Qt::CrossCursor);
+  QTest::mouseMove(&host, QPoint(20, 20));
+  EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+
+  QHelpEvent over(QEvent::ToolTip, QPoint(120, 60), host.mapToGlobal(QPoint(120, 60)));
+  QApplication::sendEvent(&host, &over);
+  EXPECT_EQ(QToolTip::text(), "Wavelength");
+  QHelpEvent beside(QEvent::ToolTip, QPoint(20, 20), host.mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(&host, &beside);
+  QDeadlineTimer deadline(2000);  // the tip fades out
+  while (QToolTip::isVisible() && !deadline.hasExpired()) QTest::qWait(20);
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(ControlHost, TabWalksThroughQtWidgetsAndVrxControlsInTabOrder) {
