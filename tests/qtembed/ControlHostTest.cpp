@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QHelpEvent>
@@ -232,6 +233,36 @@ TEST(ControlHost, TabWalksThroughQtWidgetsAndVrxControlsInTabOrder) {
   EXPECT_TRUE(after->hasFocus());
   QTest::keyClick(after, Qt::Key_Backtab);
   EXPECT_TRUE(before->hasFocus());
+}
+
+TEST(ControlHost, AFocusedControlKeepsItsKeysFromTheApplicationsShortcuts) {
+  App();
+  QMainWindow win;
+  auto* host = new ControlHost;
+  auto* edit = new TEdit(host->Form());
+  edit->SetParent(host->Form());
+  edit->SetBounds(0, 0, 120, 24);
+  win.setCentralWidget(host);
+  int plain = 0, quit = 0;
+  auto* x = new QAction(&win);
+  x->setShortcut(QKeySequence(Qt::Key_X));
+  QObject::connect(x, &QAction::triggered, [&] { ++plain; });
+  auto* q = new QAction(&win);
+  q->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QObject::connect(q, &QAction::triggered, [&] { ++quit; });
+  win.addAction(x);
+  win.addAction(q);
+  win.show();
+  QApplication::setActiveWindow(&win);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+  edit->SetFocus();  // from code: the keyboard comes to the widget
+  ASSERT_TRUE(host->hasFocus());
+  ASSERT_EQ(host->Form()->ActiveControl(), edit);
+  QTest::keyClick(host, Qt::Key_X);
+  EXPECT_EQ(edit->Text(), "x");
+  EXPECT_EQ(plain, 0);
+  QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quit, 1) << "other Ctrl combinations stay the application's";
 }
 
 TEST(ControlHost, OutlivesADestroyedForm) {

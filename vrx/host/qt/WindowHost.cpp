@@ -407,15 +407,26 @@ bool SurfaceBridge::Event(QEvent* e) {
       return Key(e, false);
     case QEvent::ShortcutOverride: {
       // Keys a focused control handles itself must not trigger the
-      // application's shortcuts (Delete, arrows, plain letters).
+      // application's shortcuts: plain keys (Delete, arrows, letters) and
+      // the editing keys, as Qt's own edit fields do. Other Ctrl and Alt
+      // combinations stay the application's.
       auto* ev = static_cast<QKeyEvent*>(e);
-      if (form_->ActiveControl() && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-          ev->key() != Qt::Key_Tab && ev->key() != Qt::Key_Backtab && ev->key() != Qt::Key_Escape &&
-          !(ev->key() >= Qt::Key_F1 && ev->key() <= Qt::Key_F35)) {
-        e->accept();
-        return true;
-      }
-      return false;
+      if (!form_->ActiveControl()) return false;
+      const int key = ev->key();
+      const bool plain = !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                         key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape &&
+                         !(key >= Qt::Key_F1 && key <= Qt::Key_F35);
+      const bool editing =
+          ev->matches(QKeySequence::Copy) || ev->matches(QKeySequence::Cut) ||
+          ev->matches(QKeySequence::Paste) || ev->matches(QKeySequence::Undo) ||
+          ev->matches(QKeySequence::Redo) || ev->matches(QKeySequence::SelectAll) ||
+          ((ev->modifiers() & Qt::ControlModifier) && !(ev->modifiers() & Qt::AltModifier) &&
+           (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+            key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down ||
+            key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace));
+      if (!plain && !editing) return false;
+      e->accept();
+      return true;
     }
     case QEvent::FocusIn: {
       auto reason = static_cast<QFocusEvent*>(e)->reason();
