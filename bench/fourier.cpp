@@ -3,6 +3,12 @@
 // double, and Debian's single-precision C library), at N = 2^10, 2^16, 2^20;
 // then the quantile functions in calls per second.
 //
+// The whole job (BM_*Job) starts from the user's array of samples and ends
+// with the transform in the user's array: TFastFourier loads, transforms and
+// reads back (with whole arrays, and with one call per value as before they
+// existed); FFTW runs an out-of-place FFTW_MEASURE plan made for exactly
+// these two arrays, which needs no copies at all.
+//
 // Every transform runs repeatedly in place on its own output; every 32
 // iterations the input is reloaded outside the timed region, starting from
 // values of order 2^-200 so no run overflows or reaches subnormals.
@@ -170,6 +176,63 @@ void BM_KissFloat(benchmark::State& state) {
   kiss_fft_free(cfg);
 }
 
+std::vector<cd> JobInput(size_t n) {
+  std::mt19937 gen(777);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<cd> x(n);
+  for (cd& v : x) v = {u(gen), u(gen)};
+  return x;
+}
+
+void BM_VrxJob(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  const std::vector<cd> x = JobInput(n);
+  std::vector<cd> out(n);
+  vrx::math::TFastFourier f(nullptr);
+  f.LoadSamples(x);
+  f.Transform();  // builds the plan outside the timed loop
+  for (auto _ : state) {
+    f.LoadSamples(x);
+    f.Transform();
+    f.ReadSamples(out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_VrxPerValueJob(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  const std::vector<cd> x = JobInput(n);
+  std::vector<cd> out(n);
+  vrx::math::TFastFourier f(nullptr);
+  f.SetNumData(int32_t(n));
+  f.Transform();
+  for (auto _ : state) {
+    Load(f, x);
+    f.Transform();
+    for (size_t i = 0; i < n; ++i)
+      out[i] = {f.GetRealVal(int32_t(i + 1)), f.GetImagVal(int32_t(i + 1))};
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_FftwMeasureJob(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  std::vector<cd> x(n), out(n);
+  auto* in = reinterpret_cast<fftw_complex*>(x.data());
+  auto* o = reinterpret_cast<fftw_complex*>(out.data());
+  // Planning with FFTW_MEASURE overwrites the arrays, so the samples come after.
+  fftw_plan p = fftw_plan_dft_1d(int(n), in, o, FFTW_BACKWARD, FFTW_MEASURE);
+  x = JobInput(n);
+  for (auto _ : state) {
+    fftw_execute(p);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  fftw_destroy_plan(p);
+}
+
 #define FFT_SIZES Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Vrx)->FFT_SIZES;
 BENCHMARK(BM_VrxGeneric)->FFT_SIZES;
@@ -177,6 +240,9 @@ BENCHMARK(BM_FftwEstimate)->FFT_SIZES;
 BENCHMARK(BM_FftwMeasure)->FFT_SIZES;
 BENCHMARK(BM_KissDouble)->FFT_SIZES;
 BENCHMARK(BM_KissFloat)->FFT_SIZES;
+BENCHMARK(BM_VrxJob)->FFT_SIZES;
+BENCHMARK(BM_VrxPerValueJob)->FFT_SIZES;
+BENCHMARK(BM_FftwMeasureJob)->FFT_SIZES;
 
 // Quantiles over 99 probabilities 0.01..0.99 (degrees of freedom 10, and
 // 5, 12 for F); the same arguments are timed for SciPy's ppf by
@@ -243,6 +309,17 @@ int main(int argc, char** argv) {
     const double v = t("BM_Vrx");
     std::printf("2^%-8d %14.2f %14.2f %14.2f %14.2f\n", l, t("BM_FftwEstimate") / v,
                 t("BM_FftwMeasure") / v, t("BM_KissDouble") / v, t("BM_KissFloat") / v);
+  }
+  std::printf("\nWhole job, TFastFourier time / FFTW_MEASURE out-of-place time (< 1: faster)\n");
+  std::printf("%-10s %14s %14s\n", "N", "whole arrays", "per value");
+  for (int l : {10, 16, 20}) {
+    const std::string arg = "/" + std::to_string(1 << l);
+    auto t = [&](const char* name) {
+      auto it = reporter.times.find(std::string(name) + arg);
+      return it == reporter.times.end() ? std::nan("") : it->second;
+    };
+    const double w = t("BM_FftwMeasureJob");
+    std::printf("2^%-8d %14.2f %14.2f\n", l, t("BM_VrxJob") / w, t("BM_VrxPerValueJob") / w);
   }
   benchmark::Shutdown();
   return 0;

@@ -13,10 +13,14 @@
 
 namespace {
 
+// Saves sync their files to the disk; in memory (where the system has it)
+// that costs nothing, so the fuzzer keeps its pace.
 std::string TempName(const char* what) {
-  return (std::filesystem::temp_directory_path() /
-          ("vrx-fuzz-chart-list-" + std::to_string(::getpid()) + what))
-      .string();
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec)
+                                        ? std::filesystem::path("/dev/shm")
+                                        : std::filesystem::temp_directory_path();
+  return (dir / ("vrx-fuzz-chart-list-" + std::to_string(::getpid()) + what)).string();
 }
 
 void CheckList(const vrx::chart::TRIdidi& c) {
@@ -51,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckList(*chart);
   chart->LoadLinkedList(input, true);  // behind what is there
   CheckList(*chart);
-  chart->SaveLinkedListASC(dump);
-  chart->SaveLinkedList(saved);
-  chart->LoadLinkedList(saved, false);
+  if (!chart->SaveLinkedListASC(dump) || !chart->SaveLinkedList(saved)) __builtin_trap();
+  // What was saved is whole records only, and reads back whole.
+  if (!chart->LoadLinkedList(saved, false)) __builtin_trap();
   CheckList(*chart);
   for (const std::string& name : {input, dump, saved}) std::remove(name.c_str());
   return 0;

@@ -48,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   v->SetRowSelect(2, true);
 
   TTextFile in = TTextFile::FromText(bytes);
+  // The list only changes when a read succeeds, so its text is written once
+  // per change: a few bytes can declare a list of millions of cells, and
+  // writing those again for every read made the target crawl.
+  std::string before = Written(*v, "same");
   for (int i = 0; i < 16; ++i) {
-    const std::string before = Written(*v, "same");
     const bool ok = v->ReadFromOpenXMLFile(in, i == 0 ? id : std::string());
     CheckShape(*v);
     if (!ok) {
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(again.ReadFromOpenXMLFile(back, id));
     CheckShape(again);
     Check(Written(again, id) == saved);
+    before = Written(*v, "same");
   }
   return 0;
 }

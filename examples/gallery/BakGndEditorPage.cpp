@@ -17,19 +17,9 @@ namespace {
 
 constexpr int kPageW = 900, kPageH = 470;
 
-// Two small pictures in a temporary directory to choose from.
-std::string WriteImages() {
-  auto dir = std::filesystem::temp_directory_path() / "vrx-gallery-backgrounds";
-  std::filesystem::create_directories(dir);
-  TBitmap sky(64, 48), checks(32, 32);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) sky.Canvas().SetPixels(x, y, RGB(255 - y * 2, 235 - x / 2, 200));
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      checks.Canvas().SetPixels(x, y, ((x / 8 + y / 8) % 2) ? RGB(225, 235, 250) : clWhite);
-  sky.SaveToFile((dir / "sky.bmp").string());
-  checks.SaveToFile((dir / "checks.bmp").string());
-  return (dir / "sky.bmp").string();
+// The pictures shipped with the gallery; the editor lists their folder.
+std::string FirstImage() {
+  return gallery::ImagePath("sky.png");
 }
 
 void FillChart(TRIdidi& c, const std::string& image) {
@@ -69,7 +59,7 @@ void PaintEditor(TBitmap& out, TBakGndImg& img) {
 gallery::Registrar reg({"bakgnd", "Chart background editor", kPageW, kPageH,
                         [](TWinControl& parent) {
                           RegisterBakGndEditor();
-                          const std::string image = WriteImages();
+                          const std::string image = FirstImage();
                           auto* chart = new TRIdidi(&parent);
                           chart->SetParent(&parent);
                           chart->SetBounds(0, 0, 440, 330);

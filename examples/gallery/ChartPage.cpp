@@ -1,6 +1,7 @@
 // The chart: lines and marks, 3-D bars, logarithmic axes, a date/time axis,
 // a background image and every mark symbol, each in its own TRIdidi, and two
 // charts showing one list.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -18,17 +19,9 @@ namespace {
 constexpr int kPageW = 900, kPageH = 933;
 constexpr int kCellW = 450, kCellH = 233;
 
-// A small gradient written once to a temporary file, for the background.
+// A soft gradient shipped with the gallery, for the background.
 std::string BackgroundFile() {
-  static std::string name;
-  if (!name.empty()) return name;
-  TBitmap bmp(64, 48);
-  for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) bmp.Canvas().SetPixels(x, y, RGB(230 - y * 2, 240 - x, 255));
-  auto path = std::filesystem::temp_directory_path() / "vrx-gallery-chart-bkg.bmp";
-  bmp.SaveToFile(path.string());
-  name = path.string();
-  return name;
+  return gallery::ImagePath("chart-background.png");
 }
 
 void LinesAndMarks(TRIdidi& c) {
@@ -170,7 +163,8 @@ void MarkTable(TRIdidi& c) {
 
 // The owner of a shared list: a damped oscillation with its envelope.
 void SharedOwner(TRIdidi& c) {
-  c.SetCaption("Shared list: whole signal");
+  c.SetCaption("Shared list, aliased");
+  c.SetAntialiased(false);
   c.SetShadowWidth(6);
   c.SetRange(0, -1.1L, 20, 1.1L);
   c.SetDecPlaceY(1);
@@ -188,7 +182,7 @@ void SharedOwner(TRIdidi& c) {
 // The same items in a second chart: its own range and colours, no copy.
 void SharedUser(TRIdidi& c, TRIdidi& owner) {
   c.SetUseDataOf(&owner);
-  c.SetCaption("Shared list: first cycles");
+  c.SetCaption("Same list, antialiased, zoomed");
   c.SetShadowWidth(6);
   c.SetChartColor(RGB(255, 250, 230));
   c.SetScaleColor(clNavy);
@@ -219,7 +213,25 @@ TRIdidi* MakeChart(TComponent* owner, int i) {
   c->SetBRim(36);
   c->SetLRim(56);
   c->SetWindColor(RGB(236, 236, 236));
+  // Smooth lines and texts, and rims that grow to fit the scales; the
+  // shared pair below shows the same curves with and without smoothing.
+  c->SetAntialiased(true);
+  c->SetAutoRims(true);
   return c;
+}
+
+// Cells of at least 440 pixels, as many side by side as the width allows.
+int Arrange(TWinControl& parent, int width, int) {
+  const int cols = std::clamp(width / 440, 1, 4);
+  const int cellW = width / cols;
+  const int cellH = std::clamp(cellW * 52 / 100, kCellH, 360);
+  int i = 0;
+  for (int k = 0; k < parent.ControlCount(); ++k)
+    if (auto* c = dynamic_cast<TRIdidi*>(parent.Controls(k))) {
+      c->SetBounds((i % cols) * cellW, (i / cols) * cellH, cellW, cellH);
+      ++i;
+    }
+  return (i + cols - 1) / cols * cellH;
 }
 
 // Replays one chart on a vector canvas: frame and scales, the data-area
@@ -259,6 +271,7 @@ gallery::Registrar reg({"chart", "Chart", kPageW, kPageH,
                             DrawChartVector(canvas, *c);
                             previous = c;
                           }
-                        }});
+                        },
+                        Arrange, 440});
 
 }  // namespace

@@ -178,6 +178,7 @@ TChemGraph* AddGraph(TWinControl& parent, int x, int y, const char* molfile, TCG
   g->SetBounds(x, y, 290, 200);
   Load(g->Structure(), molfile);
   g->SetDisplayMode(mode);
+  g->SetAntialiased(true);
   g->OnMoveOverStruct = [g, status](TObject*, int32_t atom, double dist, TShiftState, double,
                                     double) {
     if (atom < 1) return;

@@ -31,6 +31,7 @@ TMeter* AddMeter(TWinControl& parent, int x, int y) {
   m->SetThresholdHigh(80);
   m->SetMeterNrTicks(5);
   m->SetMeterDecPlaces(0);
+  m->SetAntialiased(true);  // round dials and slanted needles look best smoothed
   return m;
 }
 

@@ -1,6 +1,7 @@
 // The 3D view: a point cloud of two clusters in marks, a helix as a polyline,
 // and the shaded box with its axes. Drag with the left mouse button to turn
-// it.
+// it; the wheel zooms.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -43,6 +44,7 @@ TRot3D* MakeView(TComponent* owner) {
   auto* v = new TRot3D(owner);
   v->SetBounds(0, 0, kPageW, kPageH);
   v->SetMouseAction(maRotate);
+  v->SetAntialiased(true);
   Fill(*v);
   return v;
 }
@@ -58,6 +60,14 @@ gallery::Registrar reg({"3d", "3D view", kPageW, kPageH,
                           v->InitGraf(canvas, false);
                           v->ConstructDataBmp(canvas, false);
                           v->ConstructFrame(canvas);
-                        }});
+                        },
+                        // The view fills the window; the wheel zooms it.
+                        [](TWinControl& parent, int width, int height) {
+                          const int h = std::max(height, 360);
+                          for (int k = 0; k < parent.ControlCount(); ++k)
+                            parent.Controls(k)->SetBounds(0, 0, width, h);
+                          return h;
+                        },
+                        400});
 
 }  // namespace

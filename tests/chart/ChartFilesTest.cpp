@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ChartTestUtil.h"
+#include "tests/support/Faults.h"
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Printers.h"
 
@@ -137,6 +138,45 @@ TEST_F(ChartFiles, AnEmptyListGivesAnEmptyFileAndAMissingFileReadsNothing) {
   a.chart->SaveLinkedList(Path("no/such/dir.bin"));
   a.chart->SaveLinkedListASC(Path("no/such/dir.txt"));
   EXPECT_FALSE(fs::exists(Path("no")));
+}
+
+TEST_F(ChartFiles, FailedSavesAreReportedAndKeepTheOldFile) {
+  ChartOnForm small, big;
+  small.chart->MarkAt(1, 2, 5);
+  ASSERT_TRUE(small.chart->SaveLinkedList(Path("list.bin")));
+  ASSERT_TRUE(small.chart->SaveLinkedListASC(Path("dump.txt")));
+  const std::string oldList = Bytes(Path("list.bin")), oldDump = Bytes(Path("dump.txt"));
+  for (int i = 0; i < 2000; ++i) big.chart->Line(i, 0, i, 1);
+  // A disk that fills part-way, and a device that is always full.
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(
+                4096, [&] { return big.chart->SaveLinkedList(Path("list.bin")); }),
+            0);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(
+                4096, [&] { return big.chart->SaveLinkedListASC(Path("dump.txt")); }),
+            0);
+  EXPECT_EQ(Bytes(Path("list.bin")), oldList);
+  EXPECT_EQ(Bytes(Path("dump.txt")), oldDump);
+  EXPECT_FALSE(big.chart->SaveLinkedList("/dev/full"));
+  EXPECT_FALSE(big.chart->SaveLinkedListASC("/dev/full"));
+  EXPECT_FALSE(big.chart->SaveLinkedList(Path("no/such/dir.bin")));
+
+  // A save killed midway leaves the old list or the new one, never a piece.
+  for (int i = 0; i < 200000; ++i) big.chart->MarkAt(i, i, 1);
+  ASSERT_TRUE(big.chart->SaveLinkedList(Path("new.bin")));
+  const std::string newList = Bytes(Path("new.bin"));
+  EXPECT_TRUE(vrx::testing::KillDuringSave(dir_.string(), "list.bin", 1 << 20,
+                                           [&] { big.chart->SaveLinkedList(Path("list.bin")); }));
+  const std::string now = Bytes(Path("list.bin"));
+  EXPECT_TRUE(now == oldList || now == newList) << "a list of " << now.size() << " bytes";
+
+  // A list cut short loads its whole records and says it was cut.
+  Write(Path("cut.bin"), newList.substr(0, 80 * 1000 + 33));
+  ChartOnForm c;
+  EXPECT_FALSE(c.chart->LoadLinkedList(Path("cut.bin"), false));
+  EXPECT_EQ(Kinds(*c.chart).size(), 1000u);
+  EXPECT_TRUE(c.chart->LoadLinkedList(Path("new.bin"), false));
+  EXPECT_FALSE(c.chart->LoadLinkedList(Path("missing.bin"), false));
+  EXPECT_FALSE(c.chart->LoadLinkedList(dir_.string(), false));
 }
 
 TEST_F(ChartFiles, MalformedFilesLoadOnlyWholeRecordsOfStorableKinds) {

@@ -439,3 +439,33 @@ TEST(ChemGraphRegistration, OnPaletteVRX) {
 
 }  // namespace
 }  // namespace vrx::chem
+
+namespace vrx::chem {
+namespace {
+
+TEST(ChemGraphPaint, AntialiasedBlendsSlantedBondsAndLabelsAndOffIsExact) {
+  testing::OnForm<TChemGraph> g;
+  g.ctl->SetFrameStyle(fsNone);
+  // A slanted chain with a labelled end: oxygen, two carbons, nitrogen.
+  Build(g.ctl->Structure(), {{8, 0, 0}, {6, 40, 30}, {6, 90, 10}, {7, 130, 50}},
+        {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}});
+  auto snapshot = [&] {
+    g.ctl->Repaint();
+    std::vector<TColor> px;
+    for (int y = 0; y < g.ctl->Height(); ++y)
+      for (int x = 0; x < g.ctl->Width(); ++x) px.push_back(g.At(x, y));
+    return px;
+  };
+  const std::vector<TColor> exact = snapshot();
+  g.ctl->SetAntialiased(true);
+  const std::vector<TColor> smooth = snapshot();
+  const std::set<TColor> exactColours(exact.begin(), exact.end());
+  int blended = 0;
+  for (TColor c : smooth) blended += !exactColours.count(c);
+  EXPECT_GT(blended, 10) << "edge pixels in colours the exact drawing never uses";
+  g.ctl->SetAntialiased(false);
+  EXPECT_EQ(snapshot(), exact);
+}
+
+}  // namespace
+}  // namespace vrx::chem

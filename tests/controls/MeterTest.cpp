@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -533,6 +534,33 @@ TEST(MeterRegistration, RegistersOnTheVRXPage) {
   for (const auto& e : RegisteredComponents())
     onPage |= e.Class.Name == "TMeter" && e.Page == "VRX";
   EXPECT_TRUE(onPage);
+}
+
+}  // namespace
+}  // namespace vrx::controls
+
+namespace vrx::controls {
+namespace {
+
+TEST(MeterPaint, AntialiasedBlendsDialAndNeedleAndOffIsExact) {
+  MeterFixture f;
+  f.m.SetValue(0.37);
+  auto snapshot = [&] {
+    f.Paint();
+    std::vector<TColor> px;
+    for (int y = 0; y < f.m.Height(); ++y)
+      for (int x = 0; x < f.m.Width(); ++x) px.push_back(f.At(x, y));
+    return px;
+  };
+  const std::vector<TColor> exact = snapshot();
+  f.m.SetAntialiased(true);
+  const std::vector<TColor> smooth = snapshot();
+  const std::set<TColor> exactColours(exact.begin(), exact.end());
+  int blended = 0;
+  for (TColor c : smooth) blended += !exactColours.count(c);
+  EXPECT_GT(blended, 20) << "edge pixels in colours the exact drawing never uses";
+  f.m.SetAntialiased(false);
+  EXPECT_EQ(snapshot(), exact);
 }
 
 }  // namespace

@@ -537,5 +537,16 @@ TEST(StringArray, FindCellInSortedColumn) {
   }
 }
 
+TEST(StringArray, RowHasTextSeesEveryColumnAndNoClearedCell) {
+  TStringArray a(2, 4, 4);
+  a.SetString(0, 1, "id");    // column 0 counts
+  a.SetString(2, 2, " ");     // a blank is a text
+  a.SetString(1, 3, "gone");  // then cleared in place
+  a.SetString(1, 3, "");
+  const bool expected[] = {true, true, false, false};
+  for (int32_t r = 1; r <= 4; ++r) EXPECT_EQ(a.RowHasText(r), expected[r - 1]) << r;
+  for (int32_t r : {0, 5, INT32_MIN, INT32_MAX}) EXPECT_FALSE(a.RowHasText(r));
+}
+
 }  // namespace
 }  // namespace vrx::datastruct

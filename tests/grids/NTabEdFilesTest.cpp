@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Faults.h"
 #include "vrx/grids/NTabEd.h"
 #include "vrx/host/TextFile.h"
 
@@ -271,6 +272,54 @@ TEST(NTabEdFiles, BlockReadPlacesValuesAndIgnoresWhatFallsOutside) {
   EXPECT_EQ(t.GetElem(3, 2), 6.0);
   EXPECT_EQ(t.ReadFromASCText("c\n3\n2\nTRUE TRUE TRUE\n\tX\tY\tZ\n1\ta\t1\t2\t3\n", 1, 1, true),
             ntBadRowAttrib);
+  std::remove(path.c_str());
+}
+
+// Column counts at the top of the Integer range with column names once kept
+// a block read counting for ever; they are refused at once, as by an import.
+TEST(NTabEdFiles, BlockReadsRefuseCountsTheFileCannotHold) {
+  const std::string hostile = VRX_TEST_DATA_DIR "/hostile/table_column_count_int_max.asc";
+  const std::string text = ReadBytes(hostile);
+  ASSERT_EQ(text.size(), 67u);
+  std::string oneLess = text;
+  oneLess.replace(oneLess.find("2147483647"), 10, "2147483646");
+  for (const std::string& file :
+       {text, oneLess, std::string("c\n3\n5\nFALSE FALSE FALSE\n1 2 3\n")}) {
+    SCOPED_TRACE(file.substr(0, 14));
+    TNTabEd t(nullptr);
+    t.Redimension(2, 2);
+    t.SetElem(1, 1, 7);
+    t.SetColName(1, "kept");
+    const int32_t expected = file == text || file == oneLess ? ntBadColCount : ntBadRowCount;
+    EXPECT_EQ(t.ReadFromASCText(file, 1, 1, true), expected);
+    EXPECT_EQ(t.ReadFromASCText(file, -5, 2, false), expected);
+    EXPECT_EQ(t.ImportASCText(file), expected);
+    EXPECT_EQ(t.GetElem(1, 1), 7);
+    EXPECT_EQ(t.GetColName(1), "kept");
+    EXPECT_EQ(t.NrOfColumns(), 2);
+  }
+  TNTabEd t(nullptr);
+  EXPECT_EQ(t.ReadFromASCFile(hostile, 1, 1, true), ntBadColCount);
+}
+
+TEST(NTabEdFiles, AnExportThatFailsKeepsTheOldFile) {
+  const std::string path = TempPath("keep.asc");
+  WriteBytes(path, "the old table");
+  TNTabEd t(nullptr);
+  t.Redimension(20, 200);
+  for (int r = 1; r <= 200; ++r)
+    for (int c = 1; c <= 20; ++c) t.SetElem(c, r, r * 0.5 + c);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              t.ExportASCFile(path, 17);
+                                              return true;
+                                            }),
+            2);  // EInOutError
+  EXPECT_EQ(ReadBytes(path), "the old table");
+  t.ExportASCFile(path, 17);
+  TNTabEd back(nullptr);
+  EXPECT_EQ(back.ImportASCFile(path), ntOK);
+  EXPECT_EQ(back.GetElem(20, 200), 120.0);
   std::remove(path.c_str());
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/Faults.h"
 #include "vrx/grids/ReportListView.h"
 #include "vrx/host/Forms.h"
 
@@ -537,6 +539,35 @@ TEST(ReportListFiles, SaveAndLoadThroughDiskFiles) {
   EXPECT_FALSE(b.LoadFromXMLFile(path, "disk"));
   EXPECT_NE(b.LoadError().find("cannot open"), std::string::npos);
   EXPECT_EQ(b.GetElem(1, 2), "valve");
+}
+
+TEST(ReportListFiles, ASaveKilledOrFailingMidwayKeepsTheOldFile) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("vrx_reportlist_keep_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "list.xml").string();
+  TReportListView small(nullptr), big(nullptr);
+  MakeSmallList(small);
+  small.SaveAsXMLFile(path, "disk");
+  const std::string old = vrx::testing::FileBytes(path);
+  big.SetNrOfColumns(8);
+  big.SetNrOfRows(20000);
+  for (int32_t r = 1; r <= 20000; r += 7)
+    big.SetElem(3, r, "a longer text in row " + std::to_string(r));
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(old.size() + 100,
+                                            [&] {
+                                              big.SaveAsXMLFile(path, "disk");
+                                              return true;
+                                            }),
+            2);
+  EXPECT_EQ(vrx::testing::FileBytes(path), old);
+  EXPECT_TRUE(vrx::testing::KillDuringSave(dir.string(), "list.xml", 64 * 1024,
+                                           [&] { big.SaveAsXMLFile(path, "disk"); }));
+  const std::string now = vrx::testing::FileBytes(path);
+  TReportListView b(nullptr);
+  ASSERT_TRUE(b.LoadFromXMLFile(path, "disk")) << "a file of " << now.size() << " bytes";
+  EXPECT_TRUE(b.NrOfRows() == small.NrOfRows() || b.NrOfRows() == 20000) << b.NrOfRows();
+  std::filesystem::remove_all(dir);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------

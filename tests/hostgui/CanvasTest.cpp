@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Faults.h"
 #include "vrx/host/Graphics.h"
 
 namespace vrx {
@@ -88,6 +89,71 @@ TEST(Canvas, XorDrawnTwiceRestores) {
     if (round == 0) {
       EXPECT_NE(s.c.Pixels(3, 4), before.Canvas().Pixels(3, 4));
     }
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(s.c.Pixels(x, y), before.Canvas().Pixels(x, y)) << x << "," << y;
+}
+
+// Pixels that are neither of the two colours drawn with.
+static int Intermediate(Sheet& s, TColor a, TColor b) {
+  return s.bmp.Width() * s.bmp.Height() - s.Count(a) - s.Count(b);
+}
+
+TEST(Canvas, AntialiasSmoothsSlantedEdgesOnly) {
+  for (bool aa : {false, true}) {
+    SCOPED_TRACE(aa);
+    Sheet diag;
+    diag.c.SetAntialias(aa);
+    diag.c.MoveTo(1, 2);
+    diag.c.LineTo(18, 11);
+    EXPECT_EQ(Intermediate(diag, clBlack, clWhite) > 0, aa);
+
+    Sheet curve;
+    curve.c.SetAntialias(aa);
+    curve.c.Ellipse(2, 2, 18, 16);
+    curve.c.Polygon({{1, 18}, {10, 1}, {18, 18}});
+    EXPECT_EQ(Intermediate(curve, clBlack, clWhite) > 0, aa);
+
+    Sheet text;
+    text.c.SetAntialias(aa);
+    text.c.Font().SetHeight(-14);
+    text.c.TextOut(1, 1, "&Os");
+    EXPECT_GT(text.Count(clBlack), 0);
+    EXPECT_EQ(Intermediate(text, clBlack, clWhite) > 0, aa);
+
+    // Straight lines and boxes keep their exact pixels, so grids, frames and
+    // ticks do not blur or move.
+    Sheet straight;
+    straight.c.SetAntialias(aa);
+    straight.c.MoveTo(2, 5);
+    straight.c.LineTo(17, 5);
+    straight.c.MoveTo(9, 7);
+    straight.c.LineTo(9, 19);
+    straight.c.Rectangle(11, 8, 18, 15);
+    EXPECT_EQ(Intermediate(straight, clBlack, clWhite), 0);
+    EXPECT_EQ(straight.Count(clBlack), 15 + 12 + 24);
+    EXPECT_EQ(straight.c.Pixels(2, 5), clBlack);
+    EXPECT_EQ(straight.c.Pixels(16, 5), clBlack);
+    EXPECT_EQ(straight.c.Pixels(9, 18), clBlack);
+  }
+}
+
+TEST(Canvas, AntialiasLeavesXorExact) {
+  Sheet s;
+  s.c.Brush().SetColor(clYellow);
+  s.c.Ellipse(0, 0, 20, 20);
+  TBitmap before(20, 20);
+  before.Canvas().Draw(0, 0, s.bmp);
+  s.c.SetAntialias(true);
+  s.c.Pen().SetMode(pmXor);
+  s.c.Pen().SetColor(clWhite);
+  s.c.Brush().SetStyle(bsClear);
+  for (int round = 0; round < 2; ++round) {
+    s.c.MoveTo(0, 19);
+    s.c.LineTo(19, 3);
+    s.c.Ellipse(5, 5, 14, 12);
+    s.c.Polygon({{2, 2}, {17, 6}, {8, 17}});
   }
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x)
@@ -202,6 +268,55 @@ TEST_F(TempDir, BmpAndPngRoundTrip) {
   TBitmap none;
   EXPECT_THROW(none.LoadFromFile((dir / "missing.png").string()), EInOutError);
   EXPECT_FALSE(none.LoadFromBytes({1, 2, 3}));
+}
+
+// Names that are not UTF-8 are bytes like any other; a failed write is an
+// error and keeps the old picture.
+TEST_F(TempDir, PicturesKeepTheirNameBytesAndFailedSavesKeepTheOldFile) {
+  TBitmap bmp(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) bmp.Canvas().SetPixels(x, y, RGB(x & 255, y, (x * y) & 255));
+  for (const std::string name : {"bad\xff\xfe.png", "caf\xc3\xa9.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string file = (dir / name).string();
+    bmp.SaveToFile(file);
+    ASSERT_TRUE(std::filesystem::exists(dir / name));
+    TBitmap back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.Width(), 300);
+    EXPECT_EQ(back.Canvas().Pixels(299, 199), bmp.Canvas().Pixels(299, 199));
+  }
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u);  // no name with replacement characters beside them
+
+  const std::string file = (dir / "bad\xff\xfe.png").string();
+  const std::string old = vrx::testing::FileBytes(file);
+  TMetafile mf;
+  mf.SetWidth(300);
+  mf.SetHeight(200);
+  {
+    TMetafileCanvas c(mf);
+    for (int i = 0; i < 400; ++i) c.Rectangle(i % 290, i % 190, i % 290 + 9, i % 190 + 9);
+  }
+  const std::string svg = (dir / "new.svg").string();
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              bmp.SaveToFile(file);
+                                              return true;
+                                            }),
+            2);
+  EXPECT_EQ(vrx::testing::WithFileSizeLimit(4096,
+                                            [&] {
+                                              mf.SaveToFile(svg);
+                                              return true;
+                                            }),
+            2);
+  EXPECT_EQ(vrx::testing::FileBytes(file), old);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.svg"));
+  EXPECT_THROW(bmp.SaveToFile("/dev/full"), EInOutError);
+  TBitmap none;
+  EXPECT_THROW(none.LoadFromFile(dir.string()), EInOutError);
 }
 
 TEST(Metafile, RecordsAndReplaysOntoRasterScaled) {

@@ -77,6 +77,49 @@ TEST(Input, SyntheticMouseReachesTheControlUnderItWithCapture) {
   EXPECT_EQ(probe->log[probe->log.size() - 2], "key q");
 }
 
+TEST(Input, WheelGoesUpToTheFirstControlThatTakesIt) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* outer = new Probe(&form);
+  outer->SetParent(&form);
+  outer->SetBounds(20, 10, 200, 150);
+  auto* inner = new Probe(&form);
+  inner->SetParent(outer);
+  inner->SetBounds(30, 40, 100, 50);
+  std::vector<std::string> got;
+  auto logWheel = [&](const char* who, bool take) {
+    return [&got, who, take](TObject*, TShiftState, int32_t delta, TPoint p, bool& handled) {
+      got.push_back(std::string(who) + " " + std::to_string(delta) + " " + std::to_string(p.X) +
+                    "," + std::to_string(p.Y));
+      handled = take;
+    };
+  };
+  form.OnMouseWheel = logWheel("form", true);
+  outer->OnMouseWheel = logWheel("outer", true);
+  inner->OnMouseWheel = logWheel("inner", false);
+  TInputEvent e = MouseAt(TInputEvent::Wheel, 55, 55);  // inner at (5, 5)
+  e.wheelDelta = -120;
+  Application().PostInput(&form, e);
+  Application().ProcessMessages();
+  EXPECT_EQ(got, (std::vector<std::string>{"inner -120 5,5", "outer -120 35,45"}));
+
+  // Taken by the control under the pointer: its parent hears nothing.
+  got.clear();
+  inner->OnMouseWheel = logWheel("inner", true);
+  Application().PostInput(&form, e);
+  Application().ProcessMessages();
+  EXPECT_EQ(got, (std::vector<std::string>{"inner -120 5,5"}));
+
+  // Left to the form, in its own coordinates.
+  got.clear();
+  inner->OnMouseWheel = logWheel("inner", false);
+  outer->OnMouseWheel = logWheel("outer", false);
+  Application().PostInput(&form, e);
+  Application().ProcessMessages();
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"inner -120 5,5", "outer -120 35,45", "form -120 55,55"}));
+}
+
 TEST(Input, ModalLoopRunsHeadless) {
   TForm form(nullptr);
   auto* probe = new Probe(&form);

@@ -69,33 +69,31 @@ double Evaluate(const RefRow& r) {
   return it->second(r);
 }
 
-// Accuracy each algorithm can give: the log-gamma series is good to about
-// 2E-10 absolute (so the log functions are compared absolutely near their
-// zeros: floor 1), densities inherit that from exp(LnGamma), the series and
-// continued fractions stop at a 1E-8 step (their remainder can be a few times
-// larger), and the quantiles bisect to 1E-8 of the smaller tail (near the
-// centre that is about 1E-8 absolute: floor 0.1).
+// SciPy's double-precision values are themselves good to about 1E-13 (their
+// log-binomials, taken as log-gamma differences, to about 1E-11), so this
+// table is a broad check of every function over ordinary arguments; the
+// high-precision table below holds the tails to 1E-12.
 struct Accuracy {
   double tol, floor;
 };
 const std::map<std::string, Accuracy> kAccuracy = {
-    {"LnGamma", {3e-10, 1}},
-    {"LnBinomCoeff", {1e-9, 1}},
-    {"LnBeta", {1e-9, 1}},
+    {"LnGamma", {1e-13, 1}},
+    {"LnBinomCoeff", {1e-11, 1}},
+    {"LnBeta", {1e-13, 1}},
     {"BinomCoeff", {0, 1}},
-    {"IncompleteBeta", {1e-7, 1e-300}},
+    {"IncompleteBeta", {1e-12, 1e-300}},
     {"nDistriDensity", {1e-13, 1e-300}},
-    {"nDistriIntegral", {1e-7, 1e-300}},
-    {"nDistriQuantile", {2e-7, 0.1}},
-    {"Chi2DistriDensity", {2e-9, 1e-300}},
-    {"chi2DistriIntegral", {1e-7, 1e-300}},
-    {"chi2DistriQuantile", {2e-7, 0.1}},
-    {"tDistriDensity", {2e-9, 1e-300}},
-    {"tDistriIntegral", {1e-7, 1e-300}},
-    {"tDistriQuantile", {2e-7, 0.1}},
-    {"FDistriDensity", {2e-9, 1e-300}},
-    {"FDistriIntegral", {1e-7, 1e-300}},
-    {"FDistriQuantile", {2e-7, 0.1}},
+    {"nDistriIntegral", {1e-12, 1e-300}},
+    {"nDistriQuantile", {1e-12, 0.1}},
+    {"Chi2DistriDensity", {1e-12, 1e-300}},
+    {"chi2DistriIntegral", {1e-12, 1e-300}},
+    {"chi2DistriQuantile", {1e-12, 0.1}},
+    {"tDistriDensity", {1e-12, 1e-300}},
+    {"tDistriIntegral", {1e-12, 1e-300}},
+    {"tDistriQuantile", {1e-12, 0.1}},
+    {"FDistriDensity", {1e-12, 1e-300}},
+    {"FDistriIntegral", {1e-12, 1e-300}},
+    {"FDistriQuantile", {1e-12, 0.1}},
     {"WeibullDensity", {1e-13, 1e-300}},
 };
 
@@ -115,6 +113,59 @@ TEST(DistributionsReference, EveryFunctionWithinItsAccuracy) {
   EXPECT_EQ(worst.size(), kAccuracy.size()) << "a function is missing from the table";
   std::cout << "worst relative error per function:\n";
   for (auto& [fn, w] : worst) std::cout << "  " << fn << " " << w << "\n";
+}
+
+// High-precision references (mpmath, 45 digits) in both tails: degrees of
+// freedom from 1 to 2^31 - 1, arguments from 1E-300 to 1E300, probabilities
+// from 1E-300 to 1 - 1E-12. Every value must be within 1E-12 relative. The
+// only allowance is for the argument itself: a double x stands for an
+// interval of width eps*x, over which a function with condition number
+// cond = |d ln F / d ln x| changes by cond*eps, so where cond exceeds about
+// 5000 (huge degrees of freedom far out) the bound is 20*cond*eps instead.
+TEST(DistributionsReference, BothTailsToFullPrecision) {
+  std::ifstream in(std::string(VRX_TEST_DATA_DIR) + "/distribution_tails_reference.csv");
+  std::string line;
+  int rows = 0, condBound = 0;
+  std::map<std::string, double> worst;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream ss(line);
+    RefRow r;
+    double cond = 0;
+    ss >> r.fn >> r.a1 >> r.a2 >> r.a3 >> r.value >> cond;
+    ASSERT_TRUE(ss) << line;
+    ++rows;
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double tol = std::max(1e-12, 20 * cond * eps);
+    if (tol > 1e-12) ++condBound;
+    const double v = Evaluate(r);
+    // A zero reference is an exact zero (ln C(n, n)).
+    const double err = r.value == 0 ? std::fabs(v) : std::fabs(v - r.value) / std::fabs(r.value);
+    EXPECT_LE(err, tol) << r.fn << "(" << r.a1 << ", " << r.a2 << ", " << r.a3 << ") = " << v
+                        << ", reference " << r.value << ", cond " << cond;
+    worst[r.fn] = std::max(worst[r.fn], err / tol * 1e-12);
+  }
+  ASSERT_GT(rows, 300) << "reference table missing or truncated";
+  std::cout << rows << " rows, " << condBound << " with the condition-number bound; worst "
+            << "error relative to its bound, scaled to 1E-12:\n";
+  for (auto& [fn, w] : worst) std::cout << "  " << fn << " " << w << "\n";
+}
+
+// The integral's upper tail where mx/(n+mx) rounds to 1: the value must
+// stay below 1 by the tail, not round to 1.
+TEST(Distributions, FIntegralKeepsItsFarUpperTail) {
+  // Closed forms: F(x; 2, 1) = 1 - (1 + 2x)^(-1/2), F(x; 1, 1) = (2/pi) atan(sqrt(x)).
+  const double ulp = std::numeric_limits<double>::epsilon();
+  EXPECT_NEAR(FDistriIntegral(5e15, 2, 1), 1 - 1 / std::sqrt(1 + 1e16), ulp);  // 1 - 1.0E-8
+  EXPECT_NEAR(FDistriIntegral(4.05e21, 1, 1), 1 - 2 / M_PI * std::atan(1 / std::sqrt(4.05e21)),
+              ulp);  // 1 - 1.0E-11
+  EXPECT_LT(FDistriIntegral(1e30, 1, 1), 1.0);
+  // The complementary forms agree in the upper tail: F(x; m, n) = 1 - F(1/x; n, m).
+  for (double x : {10.0, 1e6, 1e12}) {
+    const double lower = FDistriIntegral(1 / x, 7, 3);
+    EXPECT_NEAR(FDistriIntegral(x, 3, 7), 1 - lower, 1e-15) << x;
+  }
 }
 
 TEST(Distributions, DocumentedValues) {
@@ -214,8 +265,9 @@ TEST(Distributions, ExtremeArgumentsEndWithTheBestValue) {
   EXPECT_LT(q, -1e149);
   const double c = chi2DistriQuantile(1e-150, 1);
   EXPECT_NEAR(chi2DistriIntegral(c, 1) / 1e-150, 1, 1e-6) << c;
-  // Below what the integrals represent the search ends at its best point.
-  EXPECT_LT(tDistriQuantile(1e-300, 1), -1e150);
+  // With one degree of freedom t is the Cauchy distribution: Q(p) = -cot(pi p).
+  EXPECT_NEAR(tDistriQuantile(1e-300, 1) / (-1 / (M_PI * 1e-300)), 1, 1e-12);
+  EXPECT_NEAR(tDistriQuantile(1 - 1e-12, 1) / (1 / std::tan(M_PI * 1e-12)), 1, 1e-4);
   EXPECT_EQ(chi2DistriQuantile(1e-300, 1), 0);  // the answer, 1.6E-600, underflows
   EXPECT_GT(tDistriQuantile(1 - 1e-16, 1), 1e14);
   EXPECT_TRUE(std::isfinite(chi2DistriQuantile(1 - 1e-16, 1)));
@@ -233,16 +285,37 @@ TEST(Distributions, ExtremeArgumentsEndWithTheBestValue) {
   EXPECT_EQ(LnGamma(nan), 0);
 }
 
-// Quantiles invert their integrals across the range, both tails included.
+// Quantiles invert their integrals across the range, both tails included,
+// to 1E-12 of the smaller tail (plus the rounding of the result near 1 and,
+// for huge degrees of freedom, the change of F between neighbouring doubles).
 TEST(Distributions, QuantilesInvertTheIntegrals) {
-  for (double p : {1e-10, 1e-4, 0.2, 0.5, 0.8, 0.9999, 1 - 1e-9}) {
-    for (int nu : {1, 4, 40}) {
-      const double tol = 1e-7 * std::min(p, 1 - p) + 1e-15;
-      EXPECT_NEAR(chi2DistriIntegral(chi2DistriQuantile(p, nu), nu), p, tol) << p << " " << nu;
-      EXPECT_NEAR(tDistriIntegral(tDistriQuantile(p, nu), nu), p, tol) << p << " " << nu;
-      EXPECT_NEAR(FDistriIntegral(FDistriQuantile(p, nu, 7), nu, 7), p, tol) << p << " " << nu;
+  const double eps = std::numeric_limits<double>::epsilon();
+  struct Dist {
+    const char* name;
+    std::function<double(double)> F, Q, f;
+  };
+  std::vector<Dist> dists = {{"normal", nDistriIntegral, nDistriQuantile, nDistriDensity}};
+  for (int nu : {1, 2, 4, 40, 100000, std::numeric_limits<int32_t>::max()}) {
+    dists.push_back({"chi2", [nu](double x) { return chi2DistriIntegral(x, nu); },
+                     [nu](double p) { return chi2DistriQuantile(p, nu); },
+                     [nu](double x) { return Chi2DistriDensity(x, nu); }});
+    dists.push_back({"t", [nu](double x) { return tDistriIntegral(x, nu); },
+                     [nu](double p) { return tDistriQuantile(p, nu); },
+                     [nu](double x) { return tDistriDensity(x, nu); }});
+    for (int nu2 : {1, 7, 1000000}) {
+      dists.push_back({"F", [nu, nu2](double x) { return FDistriIntegral(x, nu, nu2); },
+                       [nu, nu2](double p) { return FDistriQuantile(p, nu, nu2); },
+                       [nu, nu2](double x) { return FDistriDensity(x, nu, nu2); }});
     }
-    EXPECT_NEAR(nDistriIntegral(nDistriQuantile(p)), p, 1e-7 * std::min(p, 1 - p) + 1e-15);
+  }
+  for (const Dist& d : dists) {
+    for (double p : {1e-300, 1e-30, 1e-10, 1e-4, 0.2, 0.5, 0.8, 0.9999, 1 - 1e-9, 1 - 1e-13}) {
+      const double x = d.Q(p);
+      const double q = std::min(p, 1 - p);
+      const double cond = std::fabs(x * d.f(x)) / q;
+      const double tol = q * std::max(1e-12, 20 * cond * eps) + eps;
+      EXPECT_NEAR(d.F(x), p, tol) << d.name << " p " << p << " x " << x;
+    }
   }
 }
 

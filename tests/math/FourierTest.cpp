@@ -5,8 +5,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "vrx/math/Fourier_internal.h"
@@ -75,7 +79,9 @@ TEST(FastFourier, SizeChecksAndReset) {
       f.SetNumData(bad);
       ADD_FAILURE() << bad << " accepted";
     } catch (const ELoCompError& e) {
-      EXPECT_STREQ(e.what(), "FFT data length must be power of 2");
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind("FFT data length must be power of 2", 0), 0u) << m;
+      EXPECT_NE(m.find("not " + std::to_string(bad)), std::string::npos) << m;
     }
   }
   // A refused size leaves the data alone.
@@ -333,6 +339,192 @@ TEST(FastFourier, CachedExtremesFollowTheData) {
   f.SetNumData(1);
   EXPECT_EQ(f.GetMaxPower(), 0);
   EXPECT_EQ(f.GetMaxMagni(), 0);
+}
+
+// Whole arrays in and out give exactly what the per-value calls give, for
+// both input forms, and the spectra agree with the per-line getters (an odd
+// length included, where line N/2 has a mirror of its own).
+TEST(FastFourier, WholeArraysMatchPerValueAccess) {
+  for (size_t n : {size_t(1), size_t(8), size_t(1024), size_t(45)}) {
+    SCOPED_TRACE(n);
+    const std::vector<cd> x = RandomSamples(n, 31);
+    std::vector<double> re(n), im(n);
+    for (size_t i = 0; i < n; ++i) re[i] = x[i].real(), im[i] = x[i].imag();
+    TFastFourier a(nullptr), b(nullptr), c(nullptr);
+    a.LoadSamples(re, im);
+    b.LoadSamples(x);
+    ASSERT_EQ(a.SpectrumSize(), int32_t(n));
+    for (TFastFourier* f : {&a, &b}) {
+      f->SetWgtWin(fwHamming);
+      f->Transform();
+    }
+    std::vector<cd> outB(n + 3, cd(-7, -7));  // longer than needed: the tail stays
+    b.ReadSamples(outB);
+    std::vector<double> outRe(n), outIm(n), onlyRe(n);
+    a.ReadSamples(outRe, outIm);
+    a.ReadSamples(onlyRe, {});
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(outRe[i], a.GetRealVal(int32_t(i + 1)));
+      ASSERT_EQ(outIm[i], a.GetImagVal(int32_t(i + 1)));
+      ASSERT_EQ(onlyRe[i], outRe[i]);
+      ASSERT_EQ(outB[i], cd(outRe[i], outIm[i]));
+    }
+    EXPECT_EQ(outB[n], cd(-7, -7));
+    const size_t lines = n / 2 + 1;
+    std::vector<double> power(lines), magni(lines);
+    a.ReadPowerSpec(power);
+    a.ReadMagnitude(magni);
+    for (size_t k = 0; k < lines; ++k) {
+      EXPECT_DOUBLE_EQ(power[k], a.GetPowerSpec(int32_t(k))) << k;
+      EXPECT_EQ(magni[k], a.GetMagnitude(int32_t(k))) << k;
+    }
+    // Real parts only: the imaginary parts become 0, whatever was there.
+    c.LoadSamples(x);
+    c.LoadSamples(re);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(c.GetImagVal(int32_t(i + 1)), 0);
+  }
+}
+
+// Transform(x) reads x in its first pass; it must give exactly what loading
+// and transforming give, at sizes with and without the cache-sized
+// recursion, for other lengths, with a window, and when x is the store.
+TEST(FastFourier, TransformFromArrayEqualsLoadThenTransform) {
+  ForEachIsa([] {
+    for (size_t n : {size_t(1), size_t(4), size_t(8), size_t(64), size_t(1) << 13, size_t(96)}) {
+      SCOPED_TRACE(n);
+      const std::vector<cd> x = RandomSamples(n, 3);
+      TFastFourier a(nullptr), b(nullptr);
+      a.LoadSamples(x);
+      a.Transform();
+      b.SetNumData(2);  // another size first: store and plan are replaced
+      b.Transform(x);
+      ASSERT_EQ(b.SpectrumSize(), int32_t(n));
+      const auto va = a.Samples(), vb = b.Samples();
+      for (size_t k = 0; k < n; ++k) ASSERT_EQ(va[k], vb[k]) << k;
+      EXPECT_EQ(x, RandomSamples(n, 3));  // the input is left alone
+      // Same size again (plan kept), then in place from the store itself.
+      b.Transform(x);
+      const std::vector<cd> once(vb.begin(), vb.end());
+      b.Transform(b.Samples());
+      a.LoadSamples(once);
+      a.Transform();
+      for (size_t k = 0; k < n; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+    }
+  });
+  // A window is applied as by Transform().
+  const std::vector<cd> x = RandomSamples(32, 4);
+  TFastFourier a(nullptr), b(nullptr);
+  a.SetWgtWin(fwBlackman);
+  b.SetWgtWin(fwBlackman);
+  a.LoadSamples(x);
+  a.Transform();
+  b.Transform(x);
+  for (size_t k = 0; k < 32; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+  // Part of the store as input: a shorter transform of those values.
+  b.LoadSamples(x);
+  b.Transform(b.Samples().subspan(8, 16));
+  a.LoadSamples(std::span<const cd>(x).subspan(8, 16));
+  a.Transform();
+  ASSERT_EQ(b.SpectrumSize(), 16);
+  for (size_t k = 0; k < 16; ++k) ASSERT_EQ(a.Samples()[k], b.Samples()[k]) << k;
+}
+
+TEST(FastFourier, WholeArrayErrorsNameTheLengths) {
+  TFastFourier f(nullptr);
+  f.SetNumData(16);
+  f.SetRealVal(2, 3);
+  auto expectError = [](auto call, const std::string& part) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted";
+    } catch (const ELoCompError& e) {
+      EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+  };
+  const std::vector<double> five(5), six(6);
+  expectError([&] { f.LoadSamples(std::span<const double>()); }, "not 0");
+  expectError([&] { f.LoadSamples(std::span<const cd>()); }, "not 0");
+  expectError([&] { f.LoadSamples(five, six); }, "5 and 6");
+  expectError([&] { f.Transform(std::span<const cd>()); }, "not 0");
+  // Refused input leaves the component as it was.
+  EXPECT_EQ(f.SpectrumSize(), 16);
+  EXPECT_EQ(f.GetRealVal(2), 3);
+  std::vector<double> shortOut(15), full(16), half(8);
+  std::vector<cd> shortC(15);
+  expectError([&] { f.ReadSamples(shortOut, full); }, "holds 15 values, 16 needed");
+  expectError([&] { f.ReadSamples(full, shortOut); }, "holds 15 values, 16 needed");
+  expectError([&] { f.ReadSamples(shortC); }, "holds 15 values, 16 needed");
+  expectError([&] { f.ReadPowerSpec(half); }, "holds 8 values, 9 needed");
+  expectError([&] { f.ReadMagnitude(half); }, "holds 8 values, 9 needed");
+}
+
+// Lengths that are not powers of two against numpy (see
+// tests/tools/make_fft_reference.py): forward within a few units of rounding
+// of the largest line, and the inverse back to the input.
+TEST(FastFourier, AnyLengthMatchesNumpy) {
+  std::ifstream in(std::string(VRX_TEST_DATA_DIR) + "/fft_any_length_reference.csv");
+  ASSERT_TRUE(in) << "missing fixture";
+  std::map<size_t, std::pair<std::vector<cd>, std::vector<cd>>> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    size_t n, k;
+    double v[4];
+    char comma;
+    s >> n >> comma >> k;
+    for (double& d : v) s >> comma >> d;
+    ASSERT_TRUE(s) << line;
+    auto& [x, X] = cases[n];
+    ASSERT_EQ(x.size(), k);
+    x.emplace_back(v[0], v[1]);
+    X.emplace_back(v[2], v[3]);
+  }
+  ASSERT_GE(cases.size(), 20u);
+  bool sawMixed = false, sawChirp = false;
+  ForEachIsa([&] {
+    TFastFourier f(nullptr);
+    for (const auto& [n, c] : cases) {
+      SCOPED_TRACE(n);
+      const auto& [x, X] = c;
+      const detail::FftAnyPlan plan(n);
+      sawMixed |= !plan.Radices().empty();
+      sawChirp |= plan.UsesChirp();
+      f.LoadSamples(x);
+      f.Transform();
+      std::vector<cd> got(n);
+      f.ReadSamples(got);
+      double err = 0, top = 0;
+      for (size_t k = 0; k < n; ++k) {
+        err = std::max(err, std::abs(got[k] - X[k]));
+        top = std::max(top, std::abs(X[k]));
+      }
+      EXPECT_LE(err, 2e-15 * std::log2(double(n) + 1) * top);
+      f.InverseTransform();
+      f.ReadSamples(got);
+      double back = 0;
+      for (size_t k = 0; k < n; ++k) back = std::max(back, std::abs(got[k] - x[k]));
+      EXPECT_LE(back, 2e-15 * std::log2(double(n) + 1));
+    }
+  });
+  EXPECT_TRUE(sawMixed);
+  EXPECT_TRUE(sawChirp);
+}
+
+// The documented spectra hold for other lengths too: N = 12, cos(2 pi n/12)
+// puts 6 in lines 1 and 11; FSerCos[1] = 1, and line N/2 = 6 is counted once.
+TEST(FastFourier, SpectraOfAnyLength) {
+  TFastFourier f(nullptr);
+  std::vector<double> x(12);
+  for (size_t i = 0; i < 12; ++i) x[i] = std::cos(2 * M_PI * double(i) / 12) + (i % 2 ? -1 : 1);
+  f.LoadSamples(x);
+  f.Transform();
+  EXPECT_NEAR(f.GetRealVal(2), 6, 1e-14);
+  EXPECT_NEAR(f.GetRealVal(12), 6, 1e-14);
+  EXPECT_NEAR(f.GetRealVal(7), 12, 1e-14);  // the alternating part, line 6
+  EXPECT_NEAR(f.GetFSerCos(1), 1, 1e-15);
+  EXPECT_NEAR(f.GetPowerSpec(6), 12, 1e-13);
+  EXPECT_NEAR(f.FreqOfLine(3, 0.5), 0.5, 1e-15);
 }
 
 TEST(FastFourier, RegisteredOnThePalette) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -622,6 +623,72 @@ TEST(TIntMatrix, StreamLayoutAndRoundTrip) {
   std::istringstream vin(vast.str(), std::ios::binary);
   EXPECT_FALSE(part.LoadFromStream(&vin, true));
   EXPECT_EQ(part.NrOfColumns(), 2);
+}
+
+// A stream that cannot tell its size or seek, like a pipe.
+class PipeBuf : public std::streambuf {
+ public:
+  explicit PipeBuf(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(TIntMatrix, FailedLoadsFromPipesAndDirectoriesChangeNothing) {
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse);
+    auto fresh = [&] {
+      auto m = sparse ? std::make_unique<TIntMatrix>(3) : std::make_unique<TIntMatrix>(3, 2);
+      m->Resize(3, 2);
+      m->SetVal(1, 1, 5);
+      m->SetVal(3, 2, 6);
+      return m;
+    };
+    // 16000 x 16000 claimed by 16 bytes, then a whole small stream cut short.
+    std::string claim;
+    for (int32_t b : {1, 16000, 1, 16000}) claim.append(reinterpret_cast<const char*>(&b), 4);
+    std::ostringstream out(std::ios::binary);
+    TIntMatrix src(2, 3);
+    src.SetVal(2, 3, 8);
+    src.SaveToStream(out, 1, 1, 2, 3);
+    for (const std::string& bytes : {claim, out.str().substr(0, out.str().size() - 2)}) {
+      auto m = fresh();
+      PipeBuf pipe(bytes);
+      std::istream in(&pipe);
+      EXPECT_FALSE(m->LoadFromStream(&in, true));
+      EXPECT_EQ(m->NrOfColumns(), 3);
+      EXPECT_EQ(m->NrOfRows(), 2);
+      EXPECT_EQ(m->GetVal(1, 1), 5);
+      EXPECT_EQ(m->GetVal(3, 2), 6);
+    }
+    auto m = fresh();
+    PipeBuf whole(out.str());
+    std::istream in(&whole);
+    EXPECT_TRUE(m->LoadFromStream(&in, true));
+    EXPECT_EQ(m->GetVal(2, 3), 8);
+    EXPECT_EQ(m->GetVal(1, 1), 0);  // read from the stream
+
+    EXPECT_FALSE(m->LoadFromFile(std::filesystem::temp_directory_path().string(), true));
+    EXPECT_FALSE(m->LoadFromFile(VRX_TEST_DATA_DIR "/hostile/matrix_bounds_only.txt", false));
+    const std::string path = TempPath(sparse ? "short_sparse.txt" : "short.txt");
+    WriteFile(path, "1 2\r\n1 2\r\n4 5 6");
+    EXPECT_FALSE(m->LoadFromFile(path, false));
+    EXPECT_EQ(m->GetVal(2, 2), 0);
+    EXPECT_EQ(m->GetVal(1, 2), 6);  // what was read stays
+    std::remove(path.c_str());
+  }
+  // The last row an Integer can number, in a sparse matrix that costs
+  // nothing for its size: the rows end there and extra values are not
+  // stored anywhere else.
+  const std::string path = TempPath("last_row.txt");
+  WriteFile(path, "2147483647 2147483647\r\n1 2\r\n5 6 7 8\r\n");
+  TIntMatrix s(4);
+  EXPECT_TRUE(s.LoadFromFile(path, true));
+  EXPECT_EQ(s.GetVal(2, 2147483647), 6);
+  EXPECT_EQ(s.NrOfEntries(), 2);
+  std::remove(path.c_str());
 }
 
 TEST(TMat3D, StorageOrderAccessAndResize) {

@@ -143,11 +143,25 @@ TEST(TMatrix, MultiplyChecksSizesAndMatchesDefinition) {
     const auto ref = NaiveProduct(*x, *y);
     const auto got = Store(z);
     for (size_t i = 0; i < ref.size(); ++i) ASSERT_NEAR(got[i], ref[i], 1e-12 * k) << m << "x" << k;
+    // Without a handler the product goes straight into c: old contents must
+    // not leak into it, also on a second call.
+    TMatrix direct(n, m);
+    direct.Fill(1e6);
+    for (int rep = 0; rep < 2; ++rep) {
+      ASSERT_TRUE(x->Multiply(y.get(), &direct));
+      ASSERT_EQ(Store(direct), got) << m << "x" << k;
+    }
   }
   // The product may be written over a factor.
   auto sq = Make({{1, 2}, {3, 4}}), id = Make({{0, 1}, {1, 0}});
   ASSERT_TRUE(sq->Multiply(id.get(), sq.get()));
   EXPECT_EQ(Store(*sq), (std::vector<double>{2, 1, 4, 3}));
+  // ... or over the second factor, at a size that takes the packed kernel.
+  auto big = RandomMatrix(40, 40, 5), other = RandomMatrix(40, 40, 6);
+  TMatrix expect(40, 40);
+  ASSERT_TRUE(big->Multiply(other.get(), &expect));
+  ASSERT_TRUE(big->Multiply(other.get(), other.get()));
+  EXPECT_EQ(Store(*other), Store(expect));
 }
 
 TEST(TMatrix, DeterminantAndLU) {
@@ -208,7 +222,7 @@ TEST(TMatrix, InvertSmallCasesAndFailures) {
 }
 
 TEST(TMatrix, InvertTimesOriginalIsIdentity) {
-  for (int32_t n : {3, 47, 49, 130, 200}) {
+  for (int32_t n : {3, 47, 49, 130, 200, 261, 601}) {  // all three panel widths
     auto a = RandomMatrix(n, n, 10 + n, n % 2 ? 0.0 : 3.0);
     TMatrix inv(1, 1);
     inv.Clone(a.get());
@@ -388,7 +402,7 @@ TEST(TMatrixFiles, MalformedTextFiles) {
   } cases[] = {
       {"1 2\r\n1 2\r\n1 2\r\n3 4\r\n", true, {1, 2, 3, 4}},
       {"1 2\n1 2\n1 x\n3 4", true, {1, 9, 3, 4}},  // garbage value skipped
-      {"1 2\r\n1 2\r\n5", true, {5, 9, 9, 9}},     // the file ends early
+      {"1 2\r\n1 2\r\n5", false, {5, 9, 9, 9}},    // ends early: what was read stays
       {"1 3\r\n1 2\r\n1 2 3 4 5 6", false, {9, 9, 9, 9}},
       {"0 1\r\n1 2\r\n1 2", false, {9, 9, 9, 9}},
       {"2 1\r\n1 2\r\n1 2", false, {9, 9, 9, 9}},
@@ -479,6 +493,56 @@ TEST(TMatrixStreams, MalformedStreams) {
   for (size_t i = 40; i < junk.size(); ++i) junk[i] = static_cast<char>(0x5A ^ i);
   TMatrix j(2, 2);
   EXPECT_TRUE(load(junk, j, false));
+}
+
+// A stream that cannot tell its size or seek, like a pipe.
+class PipeBuf : public std::streambuf {
+ public:
+  explicit PipeBuf(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(TMatrixStreams, AClaimedSizeCostsOnlyWhatArrivesAndAFailedLoadChangesNothing) {
+  const std::string claim =
+      ReadFile(VRX_TEST_DATA_DIR "/hostile/matrix_stream_claims_16000x16000.bin");
+  ASSERT_EQ(claim.size(), 40u);  // bounds 1..16000 x 1..16000, no values
+  auto m = Make({{1, 2, 3}, {4, 5, 6}});
+  PipeBuf pipe(claim);
+  std::istream in(&pipe);
+  ASSERT_EQ(in.tellg(), std::streampos(-1));
+  EXPECT_FALSE(m->LoadFromStream(&in, true));
+  EXPECT_EQ(m->NrOfColumns(), 3);
+  EXPECT_EQ(m->NrOfRows(), 2);
+  EXPECT_EQ(Store(*m), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+
+  // Through a pipe a whole stream still loads, and one cut short changes
+  // nothing when the matrix was to be resized.
+  auto src = Make({{1, 2}, {3, 4}, {5, 6}});
+  std::ostringstream out(std::ios::binary);
+  src->SaveToStream(out, 1, 1, 2, 3);
+  for (size_t keep : {out.str().size(), out.str().size() - 1}) {
+    SCOPED_TRACE(keep);
+    PipeBuf p(out.str().substr(0, keep));
+    std::istream s(&p);
+    TMatrix t(1, 1);
+    t.SetVal(1, 1, 7);
+    const bool whole = keep == out.str().size();
+    EXPECT_EQ(t.LoadFromStream(&s, true), whole);
+    EXPECT_EQ(Store(t), whole ? Store(*src) : std::vector<double>{7});
+  }
+}
+
+TEST(TMatrixFiles, DirectoriesAndFilesWithoutAllTheirValuesAnswerFalse) {
+  TMatrix m(3, 2);  // the size the bounds-only file names
+  m.Fill(9);
+  EXPECT_FALSE(m.LoadFromFile(std::filesystem::temp_directory_path().string(), true));
+  EXPECT_FALSE(m.LoadFromFile(VRX_TEST_DATA_DIR "/hostile/matrix_bounds_only.txt", false));
+  EXPECT_FALSE(m.LoadFromFile(VRX_TEST_DATA_DIR "/hostile/matrix_bounds_only.txt", true));
+  EXPECT_EQ(Store(m), (std::vector<double>{9, 9, 9, 9, 9, 9}));
 }
 
 }  // namespace

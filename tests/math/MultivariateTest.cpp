@@ -247,9 +247,73 @@ TEST(CalcEigVec, ReconstructsRandomSymmetricMatrices) {
   }
 }
 
+// Larger matrices take the tridiagonal path; it must also cope with
+// repeated eigenvalues, an already diagonal matrix (values stay in place,
+// vectors are the unit vectors) and a zero matrix.
+TEST(CalcEigVec, LargeAndDegenerateMatrices) {
+  auto check = [](const TMatrix& a, double tol) {
+    const int32_t n = a.NrOfColumns();
+    TMatrix work(n, n);
+    work.Clone(&a);
+    ASSERT_TRUE(CalcEigVec(&work));
+    ASSERT_EQ(GetEigenSize(), n);
+    double worst = 0, orth = 0, upper = 0;
+    std::vector<double> t(static_cast<size_t>(n) * n), lambda(static_cast<size_t>(n));
+    for (int32_t k = 1; k <= n; ++k) {
+      lambda[static_cast<size_t>(k - 1)] = GetEigenResult(k, 0);
+      for (int32_t c = 1; c <= n; ++c)
+        t[static_cast<size_t>(k - 1) * n + c - 1] = GetEigenResult(k, c);
+    }
+    for (int32_t r = 1; r <= n; ++r)
+      for (int32_t c = 1; c <= n; ++c) {
+        double s = 0, o = 0;
+        for (int32_t k = 1; k <= n; ++k) {
+          const double vr = t[static_cast<size_t>(k - 1) * n + r - 1];
+          const double vc = t[static_cast<size_t>(k - 1) * n + c - 1];
+          s += vr * lambda[static_cast<size_t>(k - 1)] * vc;
+          o +=
+              t[static_cast<size_t>(r - 1) * n + k - 1] * t[static_cast<size_t>(c - 1) * n + k - 1];
+        }
+        worst = std::max(worst, std::fabs(s - a.GetVal(c, r)));
+        orth = std::max(orth, std::fabs(o - (r == c ? 1 : 0)));
+        if (c > r) upper = std::max(upper, std::fabs(work.GetVal(c, r)));
+      }
+    EXPECT_LT(worst, tol);
+    EXPECT_LT(orth, tol);
+    EXPECT_EQ(upper, 0);  // the off-diagonal part is annihilated
+  };
+  for (int32_t n : {33, 100, 257}) {
+    SCOPED_TRACE(n);
+    auto a = Random(n, n, static_cast<uint32_t>(n));
+    for (int32_t r = 1; r <= n; ++r)
+      for (int32_t c = 1; c < r; ++c) a->SetVal(c, r, a->GetVal(r, c));
+    check(*a, 1e-11);
+  }
+  TMatrix ones(50, 50);  // I + 1 1': 1 forty-nine times and 51
+  ones.Fill(1);
+  for (int32_t i = 1; i <= 50; ++i) ones.SetVal(i, i, 2);
+  check(ones, 1e-12);
+  std::vector<double> values;
+  for (int32_t i = 1; i <= 50; ++i) values.push_back(GetEigenResult(i, 0));
+  std::sort(values.begin(), values.end());
+  EXPECT_NEAR(values.front(), 1, 1e-12);
+  EXPECT_NEAR(values[48], 1, 1e-12);
+  EXPECT_NEAR(values.back(), 51, 1e-12);
+
+  TMatrix diag(40, 40), zero(40, 40);
+  for (int32_t i = 1; i <= 40; ++i) diag.SetVal(i, i, 40 - 3 * i);
+  check(diag, 1e-14);
+  for (int32_t i = 1; i <= 40; ++i) {
+    EXPECT_EQ(GetEigenResult(i, 0), 40 - 3 * i);
+    EXPECT_EQ(std::fabs(GetEigenResult(i, i)), 1);
+  }
+  check(zero, 1e-14);
+  EXPECT_EQ(GetEigenResult(7, 0), 0);
+}
+
 TEST(CalcEigVec, ConcurrentCallersDoNotCorruptTheStore) {
   std::vector<std::thread> threads;
-  std::vector<int32_t> sizes = {5, 9, 13, 21};
+  std::vector<int32_t> sizes = {5, 9, 40, 64};
   for (int32_t n : sizes)
     threads.emplace_back([n] {
       auto a = Random(n, n, 77);

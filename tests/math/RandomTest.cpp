@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "vrx/host/System.h"
@@ -248,6 +251,41 @@ TEST(TRandGen, ShapesAndNormalize) {
   for (int32_t i = 1; i <= 10; ++i) EXPECT_EQ(g.Probability(i), 0.4);
   g.UniformDistri();
   for (int32_t i = 1; i <= 10; ++i) EXPECT_EQ(g.Probability(i), 1);
+}
+
+// Threads drawing together get exactly the values of one thread drawing
+// alone, shared out: no update of the generators' state is lost or doubled.
+TEST(RandomThreads, ThreadsShareOneSequenceWithoutLosingDraws) {
+  constexpr int kPerThread = 20000;
+  auto together = [&](const std::function<void()>& restart, const std::function<double()>& draw) {
+    restart();
+    std::vector<double> alone(2 * kPerThread);
+    for (double& x : alone) x = draw();
+    restart();
+    std::vector<double> a(kPerThread), b(kPerThread);
+    std::thread t([&] {
+      for (double& x : a) x = draw();
+    });
+    for (double& x : b) x = draw();
+    t.join();
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    std::sort(alone.begin(), alone.end());
+    return a == alone;
+  };
+  EXPECT_TRUE(together([] { LongRand(4711); }, [] { return LongRand(0); }));
+  EXPECT_TRUE(together(
+      [] {
+        // Start at the first of a pair (after a call that drew nothing),
+        // then fix the uniform source.
+        uint32_t seed;
+        do {
+          seed = vrx::RandSeed();
+          GRandom();
+        } while (seed != vrx::RandSeed());
+        vrx::SetRandSeed(77);
+      },
+      [] { return GRandom(); }));
 }
 
 }  // namespace

@@ -36,6 +36,16 @@ void TRIdidi::Loaded() {
   Repaint();
 }
 
+void TRIdidi::SetAntialiased(bool v) {
+  if (v == antialiased_) return;
+  antialiased_ = v;
+  // The scales and the items are smoothed; the overlay (crosshairs) and the
+  // rubber band on the control stay exact.
+  chartBmp_->Canvas().SetAntialias(v);
+  dataBmp_->Canvas().SetAntialias(v);
+  ApplyRedrawRule();
+}
+
 void TRIdidi::ApplyRedrawRule() {
   if (autoRedraw_ || Designing()) Repaint();
 }

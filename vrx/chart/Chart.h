@@ -398,15 +398,20 @@ class TRIdidi : public vrx::TGraphicControl {
   TRIdidi* DataUser(int32_t i) const;
 
   // ---- files and export -----------------------------------------------------
-  // The list as 80-byte records from the head, without the sentinel. A file
-  // that cannot be written or read is passed over silently.
-  void SaveLinkedList(const std::string& FileName);
+  // The list as 80-byte records from the head, without the sentinel. True
+  // when the file holds the whole list; false when it could not be written
+  // (no such directory, a full disk), and then an existing file is left as
+  // it was (vrx/host/SafeFile.h).
+  bool SaveLinkedList(const std::string& FileName);
   // Reads records behind the list (or into a new one unless Append); a
   // trailing piece shorter than a record and records of no storable kind
-  // are skipped. Repaints.
-  void LoadLinkedList(const std::string& FileName, bool Append);
+  // are skipped. Repaints. True when the file was read to its end in whole
+  // records; false when it could not be opened or read, or ends in a piece
+  // of a record (a cut-off file): the records read before stay.
+  bool LoadLinkedList(const std::string& FileName, bool Append);
   // A readable dump of every record, sentinel included, for diagnosis.
-  void SaveLinkedListASC(const std::string& FileName);
+  // True when written; false as for SaveLinkedList.
+  bool SaveLinkedListASC(const std::string& FileName);
   // Renderings of the whole chart without crosshairs. With BlackWhite the
   // background is white, scales, texts and items black for the call.
   void CopyToBitmap(TBitmap* Bmp, bool BlackWhite);
@@ -475,6 +480,11 @@ class TRIdidi : public vrx::TGraphicControl {
   void SetTRim(int32_t v);
   void SetBRim(int32_t v);
   void SetShadowWidth(int32_t v);
+  // Widens the rims, where needed, so that the tick texts and captions fit
+  // inside the control; the rims set above are the least that is kept, and
+  // the rim getters report the rims in use. Off by default.
+  bool AutoRims() const { return autoRims_; }
+  void SetAutoRims(bool v);
 
   // Raises the size to at least LRim + RRim + 50 by TRim + BRim + 10.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
@@ -547,6 +557,16 @@ class TRIdidi : public vrx::TGraphicControl {
   MouseActMode MouseAction() const { return mouseAction_; }
   // Ends a zoom window or drag of the old mode.
   void SetMouseAction(MouseActMode v);
+  // The mouse wheel over the data area zooms about the pointer: a notch away
+  // from the user shows a fifth less of each axis, one towards the user
+  // undoes it. Each notch is a state of the zoom history and fires
+  // OnZoomPan. On by default.
+  bool WheelZoom() const { return wheelZoom_; }
+  void SetWheelZoom(bool v) { wheelZoom_ = v; }
+  // Smooth edges for data lines, curves, marks and texts; rubber bands and
+  // crosshairs stay exact. Off by default, so the pixels stay exact.
+  bool Antialiased() const { return antialiased_; }
+  void SetAntialiased(bool v);
 
   TShadowStyle ShadowStyle() const { return shadowStyle_; }
   void SetShadowStyle(TShadowStyle v);
@@ -658,6 +678,7 @@ class TRIdidi : public vrx::TGraphicControl {
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseLeave() override;
+  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
   // Fires OnMouseMoveInChart; called after every mouse move.
   virtual void MouseMoveInChart(bool InChart, TShiftState Shift, double x, double y);
 
@@ -712,6 +733,17 @@ class TRIdidi : public vrx::TGraphicControl {
   double minRangeX_ = 1e-10, minRangeY_ = 1e-10;
   bool logScaleX_ = false, logScaleY_ = false, isometric_ = false;
   int32_t lRim_ = 50, rRim_ = 10, tRim_ = 16, bRim_ = 32, shadowWidth_ = 0;
+  // The rims as set; with AutoRims the rims in use may be wider.
+  std::array<int32_t, 4> setRims_{50, 10, 16, 32};
+  bool autoRims_ = false;
+  // Widens the rims in use to fit the scale texts; true when they changed.
+  bool FitRims();
+  void UseRims(const std::array<int32_t, 4>& rims);
+  // Scale texts go through here; while rims are fitted they are only
+  // measured into textBounds_.
+  void ScaleText(TCanvas& c, int32_t x, int32_t y, const std::string& s);
+  void NoteText(int32_t x, int32_t y, int32_t w, int32_t h);
+  TRect* textBounds_ = nullptr;
   long double xScale_ = 0, xOffset_ = 0, yScale_ = 0, yOffset_ = 0;
   int32_t aspectX_ = 36, aspectY_ = 36;
   long double confLoX_ = 0, confLoY_ = 0, confHiX_ = 0, confHiY_ = 0;
@@ -722,6 +754,7 @@ class TRIdidi : public vrx::TGraphicControl {
   TColor windColor_ = clBtnFace, chartColor_ = clWhite, scaleColor_ = clBlack;
   FigType xLabelType_ = ftNum, yLabelType_ = ftNum;
   MouseActMode mouseAction_ = maNone;
+  bool wheelZoom_ = true, antialiased_ = false;
 
   // Crosshairs, labels and the mouse state machines (ChartInteraction.cpp).
   std::array<std::unique_ptr<TCrossHair>, 4> crossHairs_;

@@ -6,6 +6,7 @@
 #include "vrx/chart/Chart.h"
 #include "vrx/chart/ChartScales.h"
 #include "vrx/chart/ItemList_internal.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::chart {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kMajorX = 7, kMinorX = 4, kMajorY = 6, kMinorY = 4;
 
 std::string Cut(const std::string& s, size_t n) {
-  return s.size() > n ? s.substr(0, n) : s;
+  return Utf8Cut(s, n);
 }
 
 int32_t ClampPix(int64_t v) {
@@ -41,6 +42,83 @@ double TRIdidi::GetTickPosY(int32_t i) const {
   return i >= 1 && i <= tickCountY_ ? tickPosY_[i - 1] : 0;
 }
 
+// ---- texts and fitted rims ------------------------------------------------------------
+
+void TRIdidi::NoteText(int32_t x, int32_t y, int32_t w, int32_t h) {
+  TRect& b = *textBounds_;
+  if (b.IsEmpty()) {
+    b = {x, y, x + w, y + h};
+  } else {
+    b = {std::min(b.Left, x), std::min(b.Top, y), std::max(b.Right, x + w),
+         std::max(b.Bottom, y + h)};
+  }
+}
+
+void TRIdidi::ScaleText(TCanvas& c, int32_t x, int32_t y, const std::string& s) {
+  if (textBounds_ && !s.empty()) {
+    TSize e = c.TextExtent(s);
+    NoteText(x, y, e.cx, e.cy);
+    return;
+  }
+  c.TextOut(x, y, s);
+}
+
+void TRIdidi::UseRims(const std::array<int32_t, 4>& rims) {
+  if (rims == std::array<int32_t, 4>{lRim_, rRim_, tRim_, bRim_}) return;
+  lRim_ = rims[0];
+  rRim_ = rims[1];
+  tRim_ = rims[2];
+  bRim_ = rims[3];
+  SizeDataBitmap();
+  if (isometric_) RecomputeIsoHiY();
+  AdjustScaling();
+}
+
+bool TRIdidi::FitRims() {
+  if (!autoRims_) return false;
+  const std::array<int32_t, 4> before{lRim_, rRim_, tRim_, bRim_};
+  const int32_t W = Width() - shadowWidth_, H = Height() - shadowWidth_;
+  constexpr int32_t kMargin = 2;
+  std::array<int32_t, 4> rims = setRims_;
+  UseRims(rims);
+  // The scales are laid out without drawing, their texts measured, and the
+  // rims widened by what sticks out; a second round settles the texts of
+  // the narrower data area.
+  TBitmap scratch(1, 1);
+  TCanvas& c = scratch.Canvas();
+  c.Font().Assign(Font());
+  for (int round = 0; round < 2; ++round) {
+    TRect box{0, 0, 0, 0};
+    textBounds_ = &box;
+    const std::string& caption = Caption();
+    if (!caption.empty())
+      NoteText(W - rRim_ - c.TextWidth(caption), tRim_ - c.TextHeight(caption),
+               c.TextWidth(caption), c.TextHeight(caption));
+    if (xLabelType_ != ftNoScales) DrawXAxis(c);
+    if (yLabelType_ != ftNoScales) ShowYaxInternal(c, lRim_);
+    textBounds_ = nullptr;
+    tickCountX_ = tickCountY_ = 0;
+    if (box.IsEmpty()) break;
+    std::array<int32_t, 4> grown = rims;
+    if (box.Left < kMargin) grown[0] = lRim_ + (kMargin - box.Left);
+    if (box.Right > W - kMargin) grown[1] = rRim_ + (box.Right - (W - kMargin));
+    if (box.Top < kMargin) grown[2] = tRim_ + (kMargin - box.Top);
+    if (box.Bottom > H - kMargin) grown[3] = bRim_ + (box.Bottom - (H - kMargin));
+    for (int32_t& r : grown) r = std::min(r, 10000);
+    if (grown == rims) break;
+    rims = grown;
+    UseRims(rims);
+  }
+  return before != std::array<int32_t, 4>{lRim_, rRim_, tRim_, bRim_};
+}
+
+void TRIdidi::SetAutoRims(bool v) {
+  if (v == autoRims_) return;
+  autoRims_ = v;
+  if (!v) UseRims(setRims_);
+  ApplyRedrawRule();
+}
+
 // ---- x scale ------------------------------------------------------------------------
 
 void TRIdidi::DrawXAxis(TCanvas& c) {
@@ -63,8 +141,10 @@ void TRIdidi::DrawXAxis(TCanvas& c) {
     if (s.empty()) return;
     int32_t w = c.TextWidth(s);
     int32_t x = px(v) - w / 2;
+    // Fitted rims make room for the text where it would stand unshifted.
+    if (textBounds_) NoteText(x, yb + below, w, c.TextHeight(s));
     if (x + w > rightLimit) x = rightLimit - w;
-    c.TextOut(x, yb + below, s);
+    ScaleText(c, x, yb + below, s);
   };
   auto numeric = [&](double v, int32_t n, int32_t decimals) {
     if (xLabelType_ == ftNoFigs) return std::string();
@@ -78,7 +158,7 @@ void TRIdidi::DrawXAxis(TCanvas& c) {
       std::string msg =
           res == drInvalid ? "invalid DateTime scale" : "DateTime range is below 1 second";
       int32_t mid = static_cast<int32_t>((g.left + g.right) / 2);
-      c.TextOut(mid - c.TextWidth(msg) / 2, yb + 7, msg);
+      ScaleText(c, mid - c.TextWidth(msg) / 2, yb + 7, msg);
     } else {
       for (const DTTick& t : DateTimeTicks(lo, hi, minTick, *dtxFormat_)) {
         RecordTickX(t.value);
@@ -101,7 +181,12 @@ void TRIdidi::DrawXAxis(TCanvas& c) {
     for (const LogTick& t : LogTicks(lo, hi, minTick, shortTicksX_)) {
       if (shortTicksX_ || t.major) RecordTickX(t.value);
       tick(t.value, t.major ? kMajorX : kMinorX);
-      if (t.major) text(t.value, numeric(t.value, ++n, dec), 7);
+      if (!t.major) continue;
+      ++n;
+      if (xLabelType_ == ftNoFigs || xLabelType_ == ftUserText)
+        text(t.value, numeric(t.value, n, dec), 7);
+      else
+        text(t.value, AddScaleInscription(LogTickText(t.value, dec), scaleInscriptX_), 7);
     }
   } else {
     int32_t dec = TickDecimals(lo, hi, false, decPlaceX_);
@@ -120,7 +205,7 @@ void TRIdidi::DrawXAxis(TCanvas& c) {
   }
   if (!idAbscissa_.empty()) {
     int32_t w = c.TextWidth(idAbscissa_), h = c.TextHeight(idAbscissa_);
-    c.TextOut((lRim_ + Width() - rRim_ - shadowWidth_ - w) / 2,
+    ScaleText(c, (lRim_ + Width() - rRim_ - shadowWidth_ - w) / 2,
               Height() - bRim_ - shadowWidth_ + 7 + h, idAbscissa_);
   }
 }
@@ -144,7 +229,7 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
   auto text = [&](double v, const std::string& s, int32_t gap) {
     if (s.empty()) return;
     int32_t w = c.TextWidth(s), h = c.TextHeight(s);
-    c.TextOut(XPos - gap - w, py(v) - h / 2, s);
+    ScaleText(c, XPos - gap - w, py(v) - h / 2, s);
   };
   auto numeric = [&](double v, int32_t n, int32_t decimals) {
     if (yLabelType_ == ftNoFigs) return std::string();
@@ -161,7 +246,7 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
           res == drInvalid ? std::vector<std::string>{"invalid", "DateTime", "scale"}
                            : std::vector<std::string>{"DateTime", "range is", "below 1", "second"};
       for (size_t i = 0; i < words.size(); ++i)
-        c.TextOut(XPos - 2 - c.TextWidth(words[i]), ym + (static_cast<int32_t>(i) - 1) * h,
+        ScaleText(c, XPos - 2 - c.TextWidth(words[i]), ym + (static_cast<int32_t>(i) - 1) * h,
                   words[i]);
     } else {
       for (const DTTick& t : DateTimeTicks(lo, hi, minTick, *dtyFormat_)) {
@@ -170,7 +255,7 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
         text(t.value, t.text, 8);
         if (!t.dateText.empty()) {
           int32_t h = c.TextHeight(t.dateText);
-          c.TextOut(XPos - 8 - c.TextWidth(t.dateText), py(t.value) - 3 * (h / 2), t.dateText);
+          ScaleText(c, XPos - 8 - c.TextWidth(t.dateText), py(t.value) - 3 * (h / 2), t.dateText);
         }
       }
     }
@@ -187,7 +272,12 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
     for (const LogTick& t : LogTicks(lo, hi, minTick, shortTicksY_)) {
       if (shortTicksY_ || t.major) RecordTickY(t.value);
       tick(t.value, t.major ? kMajorY : kMinorY);
-      if (t.major) text(t.value, numeric(t.value, ++n, dec), kMajorY + 2);
+      if (!t.major) continue;
+      ++n;
+      if (yLabelType_ == ftNoFigs || yLabelType_ == ftUserText)
+        text(t.value, numeric(t.value, n, dec), kMajorY + 2);
+      else
+        text(t.value, AddScaleInscription(LogTickText(t.value, dec), scaleInscriptY_), kMajorY + 2);
     }
   } else {
     int32_t dec = TickDecimals(lo, hi, false, decPlaceY_);
@@ -198,7 +288,7 @@ void TRIdidi::ShowYaxInternal(TCanvas& c, int32_t XPos) {
       text(v, numeric(v, ++n, dec), kMajorY + 2);
     }
   }
-  if (!idOrdinate_.empty()) c.TextOut(XPos, tRim_ - c.TextHeight(idOrdinate_), idOrdinate_);
+  if (!idOrdinate_.empty()) ScaleText(c, XPos, tRim_ - c.TextHeight(idOrdinate_), idOrdinate_);
 }
 
 // ---- grid ---------------------------------------------------------------------------

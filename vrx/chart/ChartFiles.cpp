@@ -15,6 +15,7 @@
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Forms.h"
 #include "vrx/host/Printers.h"
+#include "vrx/host/SafeFile.h"
 #include "vrx/host/StringList.h"
 
 namespace vrx::chart {
@@ -136,20 +137,23 @@ struct TRIdidi::BlackWhiteColours {
 
 // ---- list files ---------------------------------------------------------------------
 
-void TRIdidi::SaveLinkedList(const std::string& FileName) {
-  File f(std::fopen(FileName.c_str(), "wb"));
-  if (!f) return;
+bool TRIdidi::SaveLinkedList(const std::string& FileName) {
+  TSafeFile f;
+  if (!f.Open(FileName)) return false;
   for (const TDrawCan* p = list_->head; p != list_->tail; p = p->Next())
-    if (std::fwrite(p, sizeof(TDrawCan), 1, f.get()) != 1) return;
+    if (!f.Write(p, sizeof(TDrawCan))) return false;
+  return f.Commit();
 }
 
-void TRIdidi::LoadLinkedList(const std::string& FileName, bool Append) {
+bool TRIdidi::LoadLinkedList(const std::string& FileName, bool Append) {
+  bool whole = false;
   try {
     if (!Append) list_ = std::make_shared<detail::ItemList>();
     if (File f{std::fopen(FileName.c_str(), "rb")}) {
       constexpr size_t kLinks = offsetof(TDrawCan, x1);
       unsigned char rec[sizeof(TDrawCan)];
-      while (std::fread(rec, sizeof rec, 1, f.get()) == 1) {
+      size_t got;
+      while ((got = std::fread(rec, 1, sizeof rec, f.get())) == sizeof rec) {
         const uint8_t kind = rec[offsetof(TDrawCan, ElemType)];
         // A sentinel or selector kind in the middle of the list would end
         // the walks early and leave the counts wrong.
@@ -159,6 +163,8 @@ void TRIdidi::LoadLinkedList(const std::string& FileName, bool Append) {
                     sizeof rec - kLinks);
         ++list_->itemCount[kind];
       }
+      // A piece shorter than a record is what a cut-off file ends in.
+      whole = got == 0 && !std::ferror(f.get());
     }
   } catch (...) {
     // Whatever was read stays, and the whole group shows it.
@@ -167,9 +173,10 @@ void TRIdidi::LoadLinkedList(const std::string& FileName, bool Append) {
   }
   AdjustCanInfoOfSharedCharts();
   Repaint();
+  return whole;
 }
 
-void TRIdidi::SaveLinkedListASC(const std::string& FileName) {
+bool TRIdidi::SaveLinkedListASC(const std::string& FileName) {
   std::string out;
   auto line = [&out](const std::string& s) {
     out += s;
@@ -228,8 +235,7 @@ void TRIdidi::SaveLinkedListASC(const std::string& FileName) {
         break;
     }
   }
-  File f(std::fopen(FileName.c_str(), "wb"));
-  if (f) std::fwrite(out.data(), 1, out.size(), f.get());
+  return SaveFileSafely(FileName, out);
 }
 
 // ---- pictures -----------------------------------------------------------------------
@@ -238,14 +244,19 @@ void TRIdidi::CopyToBitmap(TBitmap* Bmp, bool BlackWhite) {
   if (!Bmp) return;
   BlackWhiteColours colours(*this, BlackWhite);
   Bmp->SetSize(Width(), Height());
+  // The copy looks like the chart on screen, smoothed or not.
+  const bool smooth = Bmp->Canvas().Antialias();
+  Bmp->Canvas().SetAntialias(antialiased_);
   ConstructChartBmp(Bmp->Canvas());
   // The items go on a bitmap of their own, so the data bitmap on screen
   // (which new items are added to) stays as it is.
   SizeDataBitmap();
   TBitmap data(dataBmp_->Width(), dataBmp_->Height());
+  data.Canvas().SetAntialias(antialiased_);
   InitGraf(data.Canvas(), 0, 0);
   ConstructDataBmp(data.Canvas(), 0, 0, BlackWhite, list_->head);
   Bmp->Canvas().Draw(lRim_, tRim_, data);
+  Bmp->Canvas().SetAntialias(smooth);
 }
 
 void TRIdidi::CopyToBMP(const std::string& FileName, bool BlackWhite) {

@@ -2,6 +2,7 @@
 // the modal rubber-band selection, the mouse modes (zoom window, pan, zoom
 // drag, dragging crosshairs and labels), the mode cursors and the events.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -714,6 +715,39 @@ void TRIdidi::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t
   if (dragged && (mouseAction_ == maPan || mouseAction_ == maPanHoriz ||
                   mouseAction_ == maPanVert || mouseAction_ == maZoomDrag))
     ZoomStateOnStack();
+}
+
+bool TRIdidi::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
+  if (TGraphicControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!wheelZoom_ || WheelDelta == 0 || !InsideDataArea(MousePos.X, MousePos.Y)) return false;
+  // A rubber band, drag or box selection in progress keeps its ranges.
+  if (zoomState_ != zsNormal || dragging_ || boxState_ != msNormal) return true;
+  double mx, my;
+  M2R(MousePos.X, MousePos.Y, mx, my);
+  // Each notch shows a fifth less of both axes; the real point under the
+  // pointer stays where it is. A finer wheel gives fractions of a notch.
+  const long double f = std::pow(0.8L, WheelDelta / 120.0L);
+  auto scaled = [f](bool log, long double lo, long double hi, double m, long double& nLo,
+                    long double& nHi) {
+    if (log && lo > 0 && hi > 0 && m > 0) {
+      const long double lm = std::log10(static_cast<long double>(m));
+      nLo = std::pow(10.0L, lm - (lm - std::log10(lo)) * f);
+      nHi = std::pow(10.0L, lm + (std::log10(hi) - lm) * f);
+    } else {
+      nLo = m - (m - lo) * f;
+      nHi = m + (hi - m) * f;
+    }
+  };
+  long double loX, hiX, loY, hiY;
+  scaled(logScaleX_, rangeLoX_, rangeHiX_, mx, loX, hiX);
+  scaled(logScaleY_, rangeLoY_, rangeHiY_, my, loY, hiY);
+  const std::array<long double, 4> before{rangeLoX_, rangeLoY_, rangeHiX_, rangeHiY_};
+  ForceRange(loX, loY, hiX, hiY, true, true);
+  if (before != std::array<long double, 4>{rangeLoX_, rangeLoY_, rangeHiX_, rangeHiY_}) {
+    Repaint();
+    DoZoomPanEvent();
+  }
+  return true;
 }
 
 void TRIdidi::MouseLeave() {

@@ -295,6 +295,7 @@ void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
 // ---- chart bitmap -----------------------------------------------------------------
 
 void TRIdidi::ConstructChartBmp(TCanvas& c) {
+  FitRims();
   tickCountX_ = tickCountY_ = 0;
   chartBmp_->SetPixelRatio(Picture().PixelRatio());  // sharp on high-DPI screens
   if (chartBmp_->Width() != Width() || chartBmp_->Height() != Height())

@@ -127,6 +127,20 @@ std::string NumericTickText(double value, long double lo, long double hi, int32_
 
 // ---- logarithmic --------------------------------------------------------------------
 
+int32_t LogTickDecimals(double value, int32_t decimals) {
+  if (decimals < 0 || !(value > 0)) return decimals;
+  if (value < 1e-4 * (1 - 1e-9) || value >= 1e6 * (1 - 1e-9)) return -1;
+  // 0.02 needs two decimals, 0.001 three; the slack keeps 0.1 at one.
+  const int32_t needed = static_cast<int32_t>(std::ceil(-std::log10(value) - 1e-9));
+  return std::max(decimals, needed);
+}
+
+std::string LogTickText(double value, int32_t decimals) {
+  std::string s = RCSpecStrf(value, 1, LogTickDecimals(value, decimals));
+  if (s.size() > 14) s.resize(14);
+  return TrimLeft(s);
+}
+
 bool LogScaleDrawable(long double lo, long double hi) {
   if (!(lo > 0) || !(hi > 0)) return false;
   return std::fabs(std::log10(hi / lo)) >= 1;

@@ -42,6 +42,14 @@ struct LogTick {
 // to hi; minor ticks only when withMinor. Empty when the range spans less
 // than a decade (the linear scale is drawn then) or is not positive.
 std::vector<LogTick> LogTicks(long double lo, long double hi, int32_t minTick, bool withMinor);
+// The decimals for the text of a logarithmic tick at value (positive) when
+// the axis asks for `decimals`: enough to show its first digit, so that no
+// decade below 1 reads as zero, and scientific notation (-1) below 0.0001
+// and from 1E6 on, where fixed-point texts would be cut or unreadable.
+int32_t LogTickDecimals(double value, int32_t decimals);
+// The text of a logarithmic tick at value with LogTickDecimals, at most 14
+// characters, without leading blanks.
+std::string LogTickText(double value, int32_t decimals);
 // Whether a logarithmic axis over lo..hi is drawn with the logarithmic rule.
 bool LogScaleDrawable(long double lo, long double hi);
 

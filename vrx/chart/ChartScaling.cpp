@@ -460,7 +460,8 @@ void TRIdidi::SizeDataBitmap() {
 
 void TRIdidi::SetLRim(int32_t v) {
   v = ClampRim(v);
-  if (v == lRim_) return;
+  if (v == lRim_ && v == setRims_[0]) return;
+  setRims_[0] = v;
   lRim_ = v;
   SizeDataBitmap();
   if (isometric_) RecomputeIsoHiY();
@@ -470,7 +471,8 @@ void TRIdidi::SetLRim(int32_t v) {
 
 void TRIdidi::SetRRim(int32_t v) {
   v = ClampRim(v);
-  if (v == rRim_) return;
+  if (v == rRim_ && v == setRims_[1]) return;
+  setRims_[1] = v;
   rRim_ = v;
   SizeDataBitmap();
   if (isometric_) RecomputeIsoHiY();
@@ -480,7 +482,8 @@ void TRIdidi::SetRRim(int32_t v) {
 
 void TRIdidi::SetTRim(int32_t v) {
   v = ClampRim(v);
-  if (v == tRim_) return;
+  if (v == tRim_ && v == setRims_[2]) return;
+  setRims_[2] = v;
   tRim_ = v;
   SizeDataBitmap();
   if (isometric_) RecomputeIsoHiY();
@@ -490,7 +493,8 @@ void TRIdidi::SetTRim(int32_t v) {
 
 void TRIdidi::SetBRim(int32_t v) {
   v = ClampRim(v);
-  if (v == bRim_) return;
+  if (v == bRim_ && v == setRims_[3]) return;
+  setRims_[3] = v;
   bRim_ = v;
   SizeDataBitmap();
   if (isometric_) RecomputeIsoHiY();

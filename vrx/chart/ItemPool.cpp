@@ -10,6 +10,7 @@
 
 #include "vrx/chart/ItemList_internal.h"
 #include "vrx/host/SysUtils.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::chart {
 
@@ -274,7 +275,7 @@ std::string TDrawCan::Text() const {
 
 void TDrawCan::SetText(std::string_view text) {
   auto* bytes = reinterpret_cast<unsigned char*>(this);
-  size_t n = std::min(text.size(), kMaxText);
+  size_t n = Utf8CutLength(text, kMaxText);
   bytes[kTextOffset] = static_cast<unsigned char>(n);
   std::memset(bytes + kTextOffset + 1, 0, kMaxText);
   std::memcpy(bytes + kTextOffset + 1, text.data(), n);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "vrx/host/Dialogs.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::controls {
 
@@ -25,17 +26,6 @@ char CaseChar(char ch, TTxtCase t) {
   if (t == tcLower && ch >= 'A' && ch <= 'Z') return static_cast<char>(ch - 'A' + 'a');
   if (t == tcUpper && ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
   return ch;
-}
-
-// The length of s cut to at most n bytes, moved back to the start of a
-// UTF-8 character when the cut would fall inside one. Bytes that are not
-// UTF-8 are cut where they are.
-size_t CutLength(const std::string& s, size_t n) {
-  if (s.size() <= n) return s.size();
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  size_t lead = n;
-  while (lead > 0 && n - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
-  return lead != n && byte(lead) >= 0xC0 ? lead : n;
 }
 
 std::string Normalised(const std::string& root) {
@@ -69,7 +59,7 @@ TDirTree::TDirTree(TComponent* AOwner) : TCustomOutline(AOwner) {
 TDirTree::~TDirTree() = default;
 
 std::string TDirTree::Shown(const std::string& name) const {
-  std::string s = name.substr(0, CutLength(name, kNameLength));
+  std::string s = Utf8Cut(name, kNameLength);
   for (char& ch : s) ch = CaseChar(ch, txtCase_);
   return s;
 }

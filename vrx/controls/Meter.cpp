@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "vrx/host/Utf8.h"
 #include "vrx/math/NumText.h"
 #include "vrx/math/ScaleMath.h"
 
@@ -288,7 +289,7 @@ void TMeter::SetRimBottom(int32_t v) {
   Set(rimBottom_, v);
 }
 void TMeter::SetCaption(const std::string& v) {
-  TControl::SetCaption(v.substr(0, kCaptionLength));
+  TControl::SetCaption(Utf8Cut(v, kCaptionLength));
   Invalidate();
 }
 void TMeter::SetLimWatchHighOn(bool v) {
@@ -331,6 +332,7 @@ void TMeter::Paint() {
 void TMeter::DrawTo(TCanvas& c) {
   const int32_t W = Width(), H = Height();
   if (W <= 0 || H <= 0) return;
+  TAntialiasScope smooth(c, antialiased_);
 
   Dial d;
   d.Sweep = SweepOf(layout_);
@@ -447,7 +449,7 @@ void TMeter::DrawTo(TCanvas& c) {
     // 7. caption
     c.Font().Assign(fontCaption_);
     c.Brush().SetStyle(bsClear);
-    const std::string caption = Caption().substr(0, kCaptionLength);
+    const std::string caption = Utf8Cut(Caption(), kCaptionLength);
     c.TextOut(d.CX - c.TextWidth(caption) / 2, d.CY - Px(R / 3) - c.TextHeight(caption) / 2,
               caption);
 

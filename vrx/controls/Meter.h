@@ -156,6 +156,11 @@ class TMeter : public vrx::TGraphicControl {
   // them from the width of the range A..B (-1 meaning scientific form).
   static int32_t CalcM(int32_t DecPlaces, double A, double B);
 
+  // Smooth dial, needle, ticks and texts; off by default, so the pixels stay
+  // exact.
+  bool Antialiased() const { return antialiased_; }
+  void SetAntialiased(bool v) { Set(antialiased_, v); }
+
   // Draws the meter at the size of the control onto any canvas (a metafile
   // or a printer page as well as a bitmap).
   void DrawTo(vrx::TCanvas& canvas);
@@ -193,6 +198,7 @@ class TMeter : public vrx::TGraphicControl {
   bool limHighOn_ = true, limLowOn_ = true;
   TColor limActColor_ = clRed, limPsvColor_ = clGray;
   bool overflow_ = false, underflow_ = false;
+  bool antialiased_ = false;
 };
 
 // Registers TMeter on the palette page "VRX".

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "vrx/host/DateUtils.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::controls {
 
@@ -67,7 +68,7 @@ void TNumLab::SetEmpty(bool v) {
   Set(empty_, v);
 }
 void TNumLab::SetOverflowIndicator(const std::string& v) {
-  Set(overflowIndicator_, v.substr(0, kLabelLength));
+  Set(overflowIndicator_, Utf8Cut(v, kLabelLength));
 }
 void TNumLab::SetLeftSpace(int32_t v) {
   Set(leftSpace_, v);
@@ -76,10 +77,10 @@ void TNumLab::SetLabelWidth(int32_t v) {
   Set(labelWidth_, v);
 }
 void TNumLab::SetLeftText(const std::string& v) {
-  Set(leftText_, v.substr(0, kLabelLength));
+  Set(leftText_, Utf8Cut(v, kLabelLength));
 }
 void TNumLab::SetRightText(const std::string& v) {
-  Set(rightText_, v.substr(0, kLabelLength));
+  Set(rightText_, Utf8Cut(v, kLabelLength));
 }
 void TNumLab::SetAlignment(TAlignment v) {
   if (v <= taCenter) Set(alignment_, v);

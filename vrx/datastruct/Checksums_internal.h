@@ -7,7 +7,9 @@
 
 namespace vrx::datastruct::detail {
 
-// crc is the raw register (callers invert before and after).
+// crc is the raw register (callers invert before and after). Slicing by 16
+// runs at about the speed of zlib's table-driven crc32, not faster (see
+// bench/datastruct); CRC32ofBuffer's speed comes from the folding kernels.
 uint32_t Crc32Portable(uint32_t crc, const uint8_t* p, size_t n);
 // Carry-less multiplication folding; uses the portable kernel when the
 // processor lacks PCLMULQDQ.

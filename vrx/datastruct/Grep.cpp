@@ -5,10 +5,12 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "vrx/datastruct/Grep_internal.h"
+#include "vrx/host/SafeFile.h"
 
 namespace vrx::datastruct {
 
@@ -818,11 +820,9 @@ void TGrep::PrintRegExp(std::ostream& Out) const {
 }
 
 bool TGrep::PrintRegExp(const std::string& FileName) const {
-  std::ofstream f(FileName, std::ios::binary);
-  if (!f) return false;
-  PrintRegExp(f);
-  f.close();
-  return !f.fail();
+  std::ostringstream text;
+  PrintRegExp(text);
+  return SaveFileSafely(FileName, text.str());
 }
 
 }  // namespace vrx::datastruct

@@ -1,4 +1,5 @@
 #include "vrx/datastruct/StringArray.h"
+#include "vrx/host/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -152,7 +153,8 @@ uint32_t TStringArray::Append(std::string_view text) {
 }
 
 void TStringArray::Store(int32_t col, int32_t physRow, std::string_view text) {
-  if (text.size() > static_cast<size_t>(kMaxLength)) text = text.substr(0, kMaxLength);
+  if (text.size() > static_cast<size_t>(kMaxLength))
+    text = text.substr(0, Utf8CutLength(text, kMaxLength));
   uint32_t& h = cells_[CellIndex(col, physRow)];
   if (h != 0) {
     uint8_t* at = blocks_[(h >> 16) - 1].data.get() + ((h & 0xFFFF) - 1);
@@ -368,6 +370,14 @@ bool TStringArray::RowEmpty(int32_t r) const {
   for (int32_t c = 1; c <= nrCols_; ++c)
     if (!Trim(PhysText(c, order_[r])).empty()) return false;
   return true;
+}
+
+bool TStringArray::RowHasText(int32_t r) const {
+  if (r < 1 || r > nrRows_) return false;
+  const uint32_t* h = &cells_[CellIndex(0, order_[r])];
+  for (int32_t c = 0; c <= nrCols_; ++c)
+    if (h[c] != 0 && !CellText(h[c]).empty()) return true;
+  return false;
 }
 
 bool TStringArray::ColumnEmpty(int32_t c) const {

@@ -68,6 +68,10 @@ class TStringArray : public vrx::TObject {
   void RemoveRow(int32_t r);
   bool RowEmpty(int32_t r) const;
   bool ColumnEmpty(int32_t c) const;
+  // True when some cell of logical row r, column 0 included, holds a text
+  // (blanks count); no text is copied, so walking a large sparse array
+  // costs little.
+  bool RowHasText(int32_t r) const;
 
   // Reorders the logical rows by the lower-cased texts of column Col (comb
   // sort, character-code order); the cells stay where they are.

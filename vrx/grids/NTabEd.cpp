@@ -10,6 +10,7 @@
 #include <new>
 
 #include "vrx/grids/NTabEd_internal.h"
+#include "vrx/host/Utf8.h"
 #include "vrx/math/NumText.h"
 
 namespace vrx::grids {
@@ -111,7 +112,7 @@ namespace {
 constexpr size_t kMaxName = 50;
 
 std::string CutName(const std::string& s) {
-  return s.size() > kMaxName ? s.substr(0, kMaxName) : s;
+  return Utf8Cut(s, kMaxName);
 }
 
 }  // namespace

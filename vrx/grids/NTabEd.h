@@ -188,6 +188,8 @@ class TNTabEd : public TCustomGrid {
   int32_t ImportASCFile(const std::string& FName, bool unused = false);
   int32_t ImportASCText(std::string_view Text);
   // Reads the file's values as a block with its top-left value at (Col, Row).
+  // Header errors, and counts asking for more values than the file could
+  // hold, leave the table unchanged as for ImportASCFile.
   int32_t ReadFromASCFile(const std::string& FName, int32_t Col, int32_t Row, bool ReadNames);
   int32_t ReadFromASCText(std::string_view Text, int32_t Col, int32_t Row, bool ReadNames);
   // One character of a name; true (Name complete) when the name ended.

@@ -358,9 +358,10 @@ int32_t TNTabEd::ReadTable(std::string_view text, bool whole, int32_t Col, int32
                            bool ReadNames) {
   FileHeader h;
   int32_t result = ParseHeader(text, h);
-  if (whole && result == ntOK) {
+  if (result == ntOK) {
     // Every value takes at least two bytes (a separator and a digit): a
-    // size the file cannot hold is refused before anything is allocated.
+    // size the file cannot hold is refused before anything is allocated or
+    // read, so a few bytes of header cannot keep a block read busy.
     const int64_t room = static_cast<int64_t>(text.size() - h.body) / 2 + 1;
     if (h.cols > room)
       result = ntBadColCount;
@@ -444,13 +445,13 @@ int32_t TNTabEd::ReadTable(std::string_view text, bool whole, int32_t Col, int32
   // Targets are 64-bit: a block may start anywhere, even far off the table.
   const int64_t col0 = whole ? 1 : Col, row0 = whole ? 1 : Row;
   if (h.colNames) {
-    for (int32_t k = 1; k <= h.cols; ++k) {
+    for (int64_t k = 1; k <= h.cols; ++k) {
       std::string name = readName();
       const int64_t c = col0 + k - 1;
       if (ReadNames && c >= 1 && c <= nc_) colNames_[static_cast<size_t>(c)] = cut(std::move(name));
     }
   }
-  for (int32_t r = 1; r <= h.rows && result == ntOK; ++r) {
+  for (int64_t r = 1; r <= h.rows && result == ntOK; ++r) {
     const int64_t t = row0 + r - 1;
     const bool rowInside = t >= 1 && t <= nr_;
     if (h.rowAttribs) {
@@ -466,7 +467,7 @@ int32_t TNTabEd::ReadTable(std::string_view text, bool whole, int32_t Col, int32
       if (ReadNames && rowInside) rowNames_[static_cast<size_t>(t)] = cut(std::move(name));
     }
     if (result != ntOK) break;
-    for (int32_t k = 1; k <= h.cols; ++k) {
+    for (int64_t k = 1; k <= h.cols; ++k) {
       double v;
       if (!b.Number(v)) {
         result = ntBadValue;

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "vrx/grids/ReportListView.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::grids {
 
@@ -249,9 +250,12 @@ struct TReportListView::LoadedList {
 void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const std::string& ID) {
   bool escape = NeedsEscapeInId(ID);
   for (int32_t c = 1; c <= nrCols_ && !escape; ++c) escape = NeedsEscapeInText(colNames_[c]);
+  // Rows without any text are passed over unread: a list may be large and
+  // mostly empty.
   for (int32_t r = 1; r <= nrRows_ && !escape; ++r)
-    for (int32_t c = 0; c <= nrCols_ && !escape; ++c)
-      escape = NeedsEscapeInText(array_->GetString(c, r));
+    if (array_->RowHasText(r))
+      for (int32_t c = 0; c <= nrCols_ && !escape; ++c)
+        escape = NeedsEscapeInText(array_->GetString(c, r));
 
   // Lines are gathered into blocks, so the file sees few large writes.
   std::string line, block;
@@ -293,6 +297,7 @@ void TReportListView::WriteToOpenXMLFile(TTextFile& F, bool WithHeader, const st
     emit();
   }
   for (int32_t r = 1; r <= nrRows_; ++r) {
+    if (!array_->RowHasText(r)) continue;
     for (int32_t c = 0; c <= nrCols_; ++c) {
       const std::string s = array_->GetString(c, r);
       const bool checkedCol = GetCheckedCol(c);
@@ -434,7 +439,7 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
         list.rows = std::max(ParseInt(content), 0);
       } else if (kind == Element::ColName) {
         if (IntAttribute(attrs, "ix=\"", ix) && ix >= 1) {
-          content.resize(std::min<size_t>(content.size(), kMaxNameLength));
+          content.resize(Utf8CutLength(content, kMaxNameLength));
           list.names.emplace_back(ix, content);
         }
       } else if (kind == Element::CheckedColumn) {
@@ -442,7 +447,7 @@ bool TReportListView::ReadFromOpenXMLFile(TTextFile& F, const std::string& ID) {
       } else if (kind == Element::Cell) {
         if (IntAttribute(attrs, "ix=\"", ix) && IntAttribute(attrs, "iy=\"", iy) && ix >= 0 &&
             iy >= 1) {
-          content.resize(std::min<size_t>(content.size(), kMaxTextLength));
+          content.resize(Utf8CutLength(content, kMaxTextLength));
           list.cells.push_back(
               {ix, iy, FindNoCase(attrs, "checked=\"\"") != std::string::npos, content});
         }

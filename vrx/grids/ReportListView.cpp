@@ -8,6 +8,7 @@
 #include <new>
 
 #include "vrx/host/Forms.h"
+#include "vrx/host/Utf8.h"
 
 namespace vrx::grids {
 
@@ -203,7 +204,7 @@ void TReportListView::SetElem(int32_t col, int32_t row, std::string_view text) {
   if (GetCheckedCol(col)) {
     const std::string old = array_->GetString(col, row);
     std::string s(1, old.empty() ? ' ' : old[0]);
-    s.append(text.substr(0, kMaxTextLength - 1));
+    s.append(Utf8Cut(text, kMaxTextLength - 1));
     array_->SetString(col, row, s);
   } else {
     array_->SetString(col, row, text);
@@ -252,7 +253,7 @@ std::string TReportListView::GetColName(int32_t col) const {
 
 void TReportListView::SetColName(int32_t col, std::string_view name) {
   if (!ValidCol(col)) return;
-  std::string s(name.substr(0, kMaxNameLength));
+  std::string s = Utf8Cut(name, kMaxNameLength);
   if (s == colNames_[col]) return;
   colNames_[col] = std::move(s);
   Invalidate();
@@ -497,7 +498,7 @@ std::string TReportListView::CutToWidth(TCanvas& c, const std::string& text, int
   const double keep =
       std::nearbyint(static_cast<double>(text.size()) * avail / static_cast<double>(tw) - 3);
   const size_t n = keep < 1 ? 1 : std::min(text.size(), static_cast<size_t>(keep));
-  return text.substr(0, n) + "...";
+  return text.substr(0, std::max(Utf8CutLength(text, n), Utf8Next(text, 0))) + "...";
 }
 
 void TReportListView::DrawCell(int32_t ACol, int32_t ARow, TRect ARect, TGridDrawState AState) {
@@ -606,7 +607,7 @@ std::string TReportListView::GetEditText(int32_t ACol, int32_t ARow) {
 }
 
 void TReportListView::SetEditText(int32_t ACol, int32_t ARow, const std::string& Value) {
-  array_->SetString(ACol + 1, ARow, std::string_view(Value).substr(0, kMaxTextLength));
+  array_->SetString(ACol + 1, ARow, Utf8Cut(Value, kMaxTextLength));
   Invalidate();
   TDrawGrid::SetEditText(ACol + 1, ARow, Value);
 }

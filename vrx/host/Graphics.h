@@ -152,6 +152,9 @@ struct TPaintState {
   bool Clipping = false;
   TRect ClipRect;  // device coordinates
   TCanvasMap Map;
+  // Smooth edges for lines, curves, polygons and text; copy-mode pens only,
+  // since the combining pen modes (xor rubber bands) must stay exact.
+  bool Antialias = false;
 };
 
 // Pixel conventions: integer pixels, origin top-left, y down. Rectangle and
@@ -227,7 +230,8 @@ class TCanvas : public TPersistent {
   int32_t DeviceHeight() const;
   int32_t DevicePixelsPerInch() const;
 
-  // Antialiasing of shapes and text; off by default so pixels are exact.
+  // Antialiasing of lines, curves, polygons and text; off by default so
+  // pixels are exact. Rectangles, fills and the combining pen modes stay exact.
   bool Antialias() const { return antialias_; }
   void SetAntialias(bool v) { antialias_ = v; }
 
@@ -249,6 +253,22 @@ class TCanvas : public TPersistent {
   int32_t vpOrgX_ = 0, vpOrgY_ = 0, vpExtX_ = 1, vpExtY_ = 1;
   TCanvasMap map_;
   std::shared_ptr<detail::CanvasDevice> device_;
+};
+
+// Sets a canvas's antialiasing for a scope and puts the old setting back,
+// for controls that draw smoothed on canvases they are handed.
+class TAntialiasScope {
+ public:
+  TAntialiasScope(TCanvas& canvas, bool on) : canvas_(canvas), old_(canvas.Antialias()) {
+    canvas.SetAntialias(on);
+  }
+  ~TAntialiasScope() { canvas_.SetAntialias(old_); }
+  TAntialiasScope(const TAntialiasScope&) = delete;
+  TAntialiasScope& operator=(const TAntialiasScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  bool old_;
 };
 
 // A picture that can be drawn on a canvas.
@@ -287,7 +307,9 @@ class TBitmap : public TGraphic {
   void Assign(const TPersistent& Source) override;
 
   // Files: the format follows the extension (.bmp, .png, .jpg); throws
-  // EInOutError when the file cannot be written or read.
+  // EInOutError when the file cannot be written or read. A save replaces
+  // the file whole (vrx/host/SafeFile.h): after a failed one the old file
+  // is as it was. File names are bytes and are used as they are.
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
   // BMP bytes in memory (the clipboard and stream formats).

@@ -38,7 +38,9 @@ class TPrinter {
   uintptr_t Handle() const { return reinterpret_cast<uintptr_t>(this); }
 
   std::string Title = "VRX document";
-  // Where a PDF goes when no printer is chosen.
+  // Where a PDF goes when no printer is chosen. The file is replaced whole
+  // at EndDoc (EInOutError when it cannot be written, the old file then
+  // kept); after Abort it is left as it was.
   std::string FileName = "vrx-output.pdf";
   // A printer known to the system, or empty for PDF output.
   std::string PrinterName;

@@ -7,6 +7,11 @@
 // KeyPress; caret movement, Delete and the clipboard shortcuts on KeyDown.
 // A KeyDown that a handler consumes (sets Key to 0) also swallows the
 // KeyPress that follows it.
+//
+// Texts are UTF-8. Positions (SelStart, SelLength, CaretPos) count bytes and
+// always fall on character boundaries; the caret, Backspace and Delete move
+// by whole characters. A typed character outside ASCII arrives as its UTF-8
+// bytes, one KeyPress each, and is inserted once it is complete.
 #pragma once
 
 #include <cstdint>
@@ -113,6 +118,8 @@ class TCustomEdit : public TWinControl {
   std::string Shown(int32_t start, int32_t length) const;
   int32_t XOfPos(int32_t pos);  // text x of pos within its line, without scrolling
   int32_t PosAt(int32_t x, int32_t y);
+  // The character boundary in line l whose text x is closest to tx.
+  int32_t PosInLine(const LineSpan& l, int32_t tx);
   void MoveCaret(int32_t pos, bool extend);
   void EnsureCaretVisible();
   void ReplaceSelection(const std::string& s, bool user);
@@ -120,8 +127,13 @@ class TCustomEdit : public TWinControl {
   int32_t WordLeft(int32_t pos) const;
   int32_t WordRight(int32_t pos) const;
   int32_t VisibleLines();
+  // Character boundaries of the UTF-8 text around a byte position.
+  int32_t CharStart(int32_t pos) const;
+  int32_t NextChar(int32_t pos) const;
+  int32_t PrevChar(int32_t pos) const;
 
   std::string text_;
+  std::string pendingChar_;  // the first bytes of a typed multi-byte character
   int32_t anchor_ = 0, caret_ = 0;
   int32_t scrollX_ = 0, topLine_ = 0, goalX_ = -1;
   bool autoSelect_ = true, readOnly_ = false, hideSelection_ = true, modified_ = false;

@@ -1,5 +1,7 @@
 #include "vrx/host/Streams.h"
 
+#include "vrx/host/SafeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -137,8 +139,13 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) {
-  TFileStream file(FileName, fmCreate);
-  SaveToStream(file);
+  detail::SaveBytesToFile(FileName, data_.data(), data_.size());
+}
+
+void detail::SaveBytesToFile(const std::string& FileName, const void* Data, size_t Count) {
+  TSafeFile f;
+  if (!f.Open(FileName)) throw EFCreateError(f.ErrorText());
+  if (!f.Write(Data, Count) || !f.Commit()) throw EWriteError(f.ErrorText());
 }
 
 // ---- TFileStream --------------------------------------------------------

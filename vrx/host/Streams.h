@@ -90,6 +90,8 @@ class TMemoryStream : public TStream {
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
   void LoadFromFile(const std::string& FileName);
+  // Replaces the file whole (vrx/host/SafeFile.h): on EFCreateError or
+  // EWriteError the old file is as it was.
   void SaveToFile(const std::string& FileName);
 
  private:
@@ -137,5 +139,12 @@ class TFileStream : public TStream {
   bool canWrite_ = false;
   LastOp last_ = LastOp::None;
 };
+
+namespace detail {
+// Bytes saved as FileName's new contents through a safe save; EFCreateError
+// when the file cannot be started, EWriteError when writing it fails (the
+// old file is then kept).
+void SaveBytesToFile(const std::string& FileName, const void* Data, size_t Count);
+}  // namespace detail
 
 }  // namespace vrx

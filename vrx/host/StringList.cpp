@@ -437,8 +437,8 @@ void TStringList::LoadFromFile(const std::string& FileName) {
 }
 
 void TStringList::SaveToFile(const std::string& FileName) const {
-  TFileStream file(FileName, fmCreate);
-  SaveToStream(file);
+  const std::string text = Text();
+  detail::SaveBytesToFile(FileName, text.data(), text.size());
 }
 
 void TStringList::Assign(const TPersistent& Source) {

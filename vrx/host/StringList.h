@@ -109,6 +109,8 @@ class TStringList : public TPersistent {
   void SetValues(const std::string& Name, const std::string& Value);
 
   // Raise EFOpenError / EFCreateError when the file cannot be had.
+  // SaveToFile replaces the file whole: after EFCreateError or EWriteError
+  // (a full disk, say) the old file is as it was.
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName) const;
   // From the stream's position to its end / the Text at its position.

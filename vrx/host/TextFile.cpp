@@ -1,5 +1,7 @@
 #include "vrx/host/TextFile.h"
 
+#include "vrx/host/SafeFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -33,6 +35,12 @@ bool IsSeparator(int c) {
 
 // ---- life cycle ---------------------------------------------------------
 
+TTextFile::TTextFile() = default;
+
+TTextFile::TTextFile(const std::string& FileName) {
+  AssignFile(FileName);
+}
+
 TTextFile::TTextFile(TTextFile&& other) noexcept {
   *this = std::move(other);
 }
@@ -40,12 +48,15 @@ TTextFile::TTextFile(TTextFile&& other) noexcept {
 TTextFile& TTextFile::operator=(TTextFile&& other) noexcept {
   if (this == &other) return *this;
   if (file_) std::fclose(file_);
+  save_.reset();  // an unfinished save of this object is dropped
   fileName_ = std::move(other.fileName_);
   inMemory_ = other.inMemory_;
   assigned_ = other.assigned_;
   text_ = std::move(other.text_);
   mode_ = other.mode_;
   file_ = std::exchange(other.file_, nullptr);
+  save_ = std::move(other.save_);
+  unwinding_ = other.unwinding_;
   buf_ = std::move(other.buf_);
   pos_ = other.pos_;
   lineBreak_ = std::move(other.lineBreak_);
@@ -56,6 +67,8 @@ TTextFile& TTextFile::operator=(TTextFile&& other) noexcept {
 
 TTextFile::~TTextFile() {
   if (file_) std::fclose(file_);
+  if (save_ && std::uncaught_exceptions() <= unwinding_) save_->Commit();
+  // Otherwise the save's destructor drops the temporary file.
 }
 
 TTextFile TTextFile::FromText(std::string Text) {
@@ -99,27 +112,35 @@ void TTextFile::Open(TTextFileMode mode, const char* how) {
     if (std::filesystem::is_directory(fileName_, ec))
       Fail(5, "File access denied: " + fileName_ + " is a directory");
     errno = 0;
-    file_ = std::fopen(fileName_.c_str(), how);
-    if (!file_) {
-      const int err = errno;
-      if (err == ENOENT) {
-        if (mode == TTextFileMode::fmInput) Fail(2, "File not found: " + fileName_);
-        Fail(3, "Path not found: " + fileName_);
-      }
-      if (err == EACCES || err == EPERM || err == EROFS)
-        Fail(5, "File access denied: " + fileName_);
-      Fail(err, "Cannot open file " + fileName_ + ": " + std::strerror(err));
+    if (how == nullptr) {
+      auto save = std::make_unique<TSafeFile>();
+      if (!save->Open(fileName_)) FailOpen(save->Error(), mode);
+      save_ = std::move(save);
+      unwinding_ = std::uncaught_exceptions();
+    } else {
+      file_ = std::fopen(fileName_.c_str(), how);
+      if (!file_) FailOpen(errno, mode);
     }
   }
   mode_ = mode;
+}
+
+void TTextFile::FailOpen(int err, TTextFileMode mode) {
+  if (err == ENOENT) {
+    if (mode == TTextFileMode::fmInput) Fail(2, "File not found: " + fileName_);
+    Fail(3, "Path not found: " + fileName_);
+  }
+  if (err == EACCES || err == EPERM || err == EROFS) Fail(5, "File access denied: " + fileName_);
+  Fail(err, "Cannot open file " + fileName_ + ": " + std::strerror(err));
 }
 
 void TTextFile::Reset() {
   Open(TTextFileMode::fmInput, "rb");
 }
 
+// A disk file is saved through a temporary file (no fopen mode).
 void TTextFile::Rewrite() {
-  Open(TTextFileMode::fmOutput, "wb");
+  Open(TTextFileMode::fmOutput, nullptr);
   if (inMemory_) text_.clear();
 }
 
@@ -144,11 +165,16 @@ void TTextFile::CloseFile() {
     file_ = nullptr;
     if (rc != 0 && writing) Fail(101, "Disk write error");
   }
+  if (save_) {
+    const std::unique_ptr<TSafeFile> save = std::move(save_);
+    if (!save->Commit()) Fail(101, "Disk write error: " + save->ErrorText());
+  }
 }
 
 void TTextFile::Flush() {
   CheckOutput();
   if (file_ && std::fflush(file_) != 0) Fail(101, "Disk write error");
+  if (save_ && !save_->Flush()) Fail(101, "Disk write error: " + save_->ErrorText());
 }
 
 void TTextFile::CheckInput() {
@@ -329,6 +355,10 @@ void TTextFile::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
   if (inMemory_) {
     text_.append(bytes);
+    return;
+  }
+  if (save_) {
+    if (!save_->Write(bytes)) Fail(101, "Disk write error: " + save_->ErrorText());
     return;
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())

@@ -35,6 +35,14 @@
 //   Infinities and NaN are written as "+Inf", "-Inf" and "Nan".
 // - Booleans are written TRUE and FALSE.
 //
+// Saving
+// - Rewrite of a disk file starts a safe save (vrx/host/SafeFile.h): the
+//   text goes to a temporary file beside the target, and CloseFile puts it
+//   in the target's place in one step. Until then the old file is intact;
+//   when writing or CloseFile fails (EInOutError 101) it stays as it was.
+//   An object destroyed while an exception unwinds drops its unfinished
+//   save. Append writes to the file in place.
+//
 // Errors are EInOutError with the runtime's codes: 2 file not found,
 // 3 path not found, 5 access denied, 100 read beyond end of file, 101 disk
 // write error, 102 file not assigned, 103 file not open, 104 file not open
@@ -45,6 +53,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +63,8 @@
 
 namespace vrx {
 
+class TSafeFile;
+
 enum class TTextFileMode { fmClosed, fmInput, fmOutput };
 
 template <class T>
@@ -61,14 +72,15 @@ concept TextFileInteger = std::integral<T> && !std::same_as<T, bool> && !std::sa
 
 class TTextFile {
  public:
-  TTextFile() = default;
-  explicit TTextFile(const std::string& FileName) { AssignFile(FileName); }
+  TTextFile();
+  explicit TTextFile(const std::string& FileName);
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
   TTextFile(TTextFile&& other) noexcept;
   TTextFile& operator=(TTextFile&& other) noexcept;
   // Closes an open file; a write error at that point is lost, so writers
-  // that care call CloseFile themselves.
+  // that care call CloseFile themselves. A save left open completes, unless
+  // an exception is unwinding through the owner: then it is dropped.
   ~TTextFile();
 
   // A text in memory, already open for reading.
@@ -167,6 +179,7 @@ class TTextFile {
 
  private:
   void Open(TTextFileMode mode, const char* how);
+  [[noreturn]] void FailOpen(int err, TTextFileMode mode);
   void CheckInput();
   void CheckOutput();
   int Peek();
@@ -186,8 +199,10 @@ class TTextFile {
   std::string text_;
   TTextFileMode mode_ = TTextFileMode::fmClosed;
   std::FILE* file_ = nullptr;
-  std::string buf_;  // read buffer: the current chunk of the file
-  size_t pos_ = 0;   // next byte in buf_ (file) or text_ (memory)
+  std::unique_ptr<TSafeFile> save_;  // a Rewrite of a disk file
+  int unwinding_ = 0;                // exceptions in flight at Rewrite
+  std::string buf_;                  // read buffer: the current chunk of the file
+  size_t pos_ = 0;                   // next byte in buf_ (file) or text_ (memory)
   std::string lineBreak_ = sLineBreak;
 };
 

@@ -157,8 +157,7 @@ void CombSort(int64_t n, Pass pass) {
     gap = static_cast<int64_t>(static_cast<long double>(gap) / 1.3L);
     if (gap < 1) gap = 1;
     swapped = pass(gap);
-    ++ProcStat;
-    if (MathFeedBackProc) MathFeedBackProc(ProcStat);
+    ReportProgress();
   } while (gap != 1 || swapped);
 }
 

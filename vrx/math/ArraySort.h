@@ -4,6 +4,7 @@
 // first in memory).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -24,9 +25,17 @@ using TSortExchgEvent = std::function<void(TObject* Sender, uint8_t ExchgWhat, i
 using TMathFeedBackProc = void (*)(int32_t);
 
 // Progress of long sorts: SortArray counts its passes in ProcStat and, when
-// MathFeedBackProc is set, calls it with ProcStat after every pass.
-inline int32_t ProcStat = 0;
-inline TMathFeedBackProc MathFeedBackProc = nullptr;
+// MathFeedBackProc is set, calls it with ProcStat after every pass. Both are
+// atomic because the numeric routines may run on several threads at once;
+// report progress through ReportProgress.
+inline std::atomic<int32_t> ProcStat{0};
+inline std::atomic<TMathFeedBackProc> MathFeedBackProc{nullptr};
+
+// Increments ProcStat and calls MathFeedBackProc, when set, with the new count.
+inline void ReportProgress() {
+  const int32_t count = ++ProcStat;
+  if (const TMathFeedBackProc f = MathFeedBackProc.load()) f(count);
+}
 
 // Comb sort in place (shrink factor 1.3); equal elements are never exchanged.
 // For snum the element that moves to the higher index is rounded to single

@@ -5,9 +5,17 @@
 //
 // All functions are stateless and never throw: an argument outside the domain
 // gives 0 (IncompleteBeta gives 1 above x = 1, KolmogSmir1SampleTestStat -1).
-// Every iteration is bounded, so no argument can make a call run away; when a
-// tolerance cannot be met (probabilities too close to 0 or 1 to be resolved)
-// the best value found is returned.
+// Every iteration is bounded, so no argument can make a call run away.
+//
+// Accuracy: every density, integral and quantile is good to about 1E-13
+// relative wherever its value is a normal double, in both tails and for any
+// degrees of freedom from 1 to 2^31 - 1 (beyond that, only the rounding of
+// the argument itself counts: a function that changes by a factor c per
+// relative change of x is uncertain by c times the rounding of x). Integrals
+// near 1 are the correctly rounded 1 - (upper tail): the upper tail is
+// computed directly, never as 1 minus the lower. Quantiles solve on the
+// smaller tail, so p = 1E-300 and p = 1 - 1E-12 are inverted alike;
+// a quantile below the smallest double is returned as 0.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "vrx/math/Fourier_internal.h"
 
@@ -15,19 +16,19 @@ namespace {
 constexpr double kMaxDouble = 1.7E308;
 constexpr int32_t kMaxSize = int32_t(1) << 23;
 
-double* AllocateSamples(int32_t n) {
+double* AllocateSamples(int32_t n, bool zero) {
   // 64-byte alignment keeps vector loads within cache lines.
   const size_t bytes = (2 * static_cast<size_t>(n) * sizeof(double) + 63) / 64 * 64;
   void* p = std::aligned_alloc(64, bytes);
   if (p == nullptr) throw ELoCompError("not enough memory on heap");
-  std::memset(p, 0, bytes);
+  if (zero) std::memset(p, 0, bytes);
   return static_cast<double*>(p);
 }
 
-int Log2(int32_t n) {
-  int l = 0;
-  while ((int32_t(1) << l) < n) ++l;
-  return l;
+void CheckInputLength(size_t n) {
+  if (n < 1 || n > static_cast<size_t>(TFastFourier::kMaxLength))
+    throw ELoCompError("FFT data length must be 1 to " + std::to_string(TFastFourier::kMaxLength) +
+                       ", not " + std::to_string(n));
 }
 
 }  // namespace
@@ -44,10 +45,11 @@ TFastFourier::~TFastFourier() = default;
 
 void TFastFourier::SetNumData(int32_t n) {
   if (n < 1 || n > kMaxSize || (n & (n - 1)) != 0)
-    throw ELoCompError("FFT data length must be power of 2");
+    throw ELoCompError("FFT data length must be power of 2 (1 to " + std::to_string(kMaxSize) +
+                       "), not " + std::to_string(n));
   // The new store is allocated before the old one goes, so a failure leaves
   // the component as it was.
-  data_.reset(AllocateSamples(n));
+  data_.reset(AllocateSamples(n, true));
   size_ = n;
   plan_.reset();
   extremesValid_ = false;
@@ -90,6 +92,119 @@ void TFastFourier::ClearReal() {
 void TFastFourier::ClearImag() {
   for (size_t k = 0; k < static_cast<size_t>(size_); ++k) data_[2 * k + 1] = 0;
   extremesValid_ = false;
+}
+
+void TFastFourier::Reshape(int32_t n) {
+  if (n != size_) {
+    data_.reset(AllocateSamples(n, false));  // filled by the caller
+    size_ = n;
+    plan_.reset();
+  }
+  extremesValid_ = false;
+}
+
+void TFastFourier::LoadSamples(std::span<const double> re, std::span<const double> im) {
+  CheckInputLength(re.size());
+  if (!im.empty() && im.size() != re.size())
+    throw ELoCompError("FFT real and imaginary parts differ in length: " +
+                       std::to_string(re.size()) + " and " + std::to_string(im.size()));
+  Reshape(static_cast<int32_t>(re.size()));
+  double* d = data_.get();
+  const size_t n = re.size();
+  if (im.empty()) {
+    for (size_t k = 0; k < n; ++k) {
+      d[2 * k] = re[k];
+      d[2 * k + 1] = 0;
+    }
+  } else {
+    for (size_t k = 0; k < n; ++k) {
+      d[2 * k] = re[k];
+      d[2 * k + 1] = im[k];
+    }
+  }
+}
+
+void TFastFourier::LoadSamples(std::span<const std::complex<double>> x) {
+  CheckInputLength(x.size());
+  Reshape(static_cast<int32_t>(x.size()));
+  // std::complex<double> is laid out as (re, im), like the store; x may be
+  // (part of) the store itself.
+  std::memmove(data_.get(), static_cast<const void*>(x.data()), x.size_bytes());
+}
+
+std::span<const std::complex<double>> TFastFourier::Samples() const {
+  return {reinterpret_cast<const std::complex<double>*>(data_.get()), static_cast<size_t>(size_)};
+}
+
+void TFastFourier::Transform(std::span<const std::complex<double>> x) {
+  CheckInputLength(x.size());
+  const auto* src = reinterpret_cast<const double*>(x.data());
+  const int32_t n = static_cast<int32_t>(x.size());
+  const double* store = data_.get();
+  const bool overlaps = src < store + 2 * static_cast<size_t>(size_) && store < src + 2 * x.size();
+  if (window_ != fwRectangle || (overlaps && !(src == store && n == size_))) {
+    LoadSamples(x);
+    Transform();
+    return;
+  }
+  if (n == size_) {
+    EnsurePlan();
+    plan_->Forward(data_.get(), src);
+  } else {
+    // Plan and store for the new length first: a failure changes nothing.
+    std::unique_ptr<detail::FftAnyPlan> plan;
+    try {
+      plan = std::make_unique<detail::FftAnyPlan>(x.size());
+    } catch (const std::bad_alloc&) {
+      throw ELoCompError("not enough memory on heap");
+    }
+    std::unique_ptr<double[], FreeAligned> fresh(AllocateSamples(n, false));
+    plan->Forward(fresh.get(), src);
+    data_ = std::move(fresh);
+    plan_ = std::move(plan);
+    size_ = n;
+  }
+  extremesValid_ = false;
+}
+
+void TFastFourier::CheckOutput(size_t have, size_t need, const char* what) const {
+  if (have < need)
+    throw ELoCompError(std::string("FFT ") + what + " array holds " + std::to_string(have) +
+                       " values, " + std::to_string(need) + " needed");
+}
+
+void TFastFourier::ReadSamples(std::span<double> re, std::span<double> im) const {
+  const size_t n = static_cast<size_t>(size_);
+  CheckOutput(re.size(), n, "real");
+  if (!im.empty()) CheckOutput(im.size(), n, "imaginary");
+  const double* d = data_.get();
+  if (im.empty()) {
+    for (size_t k = 0; k < n; ++k) re[k] = d[2 * k];
+  } else {
+    for (size_t k = 0; k < n; ++k) {
+      re[k] = d[2 * k];
+      im[k] = d[2 * k + 1];
+    }
+  }
+}
+
+void TFastFourier::ReadSamples(std::span<std::complex<double>> x) const {
+  CheckOutput(x.size(), static_cast<size_t>(size_), "output");
+  std::memcpy(static_cast<void*>(x.data()), data_.get(),
+              static_cast<size_t>(size_) * sizeof(std::complex<double>));
+}
+
+void TFastFourier::ReadPowerSpec(std::span<double> out) const {
+  const int32_t top = size_ / 2;
+  CheckOutput(out.size(), static_cast<size_t>(top) + 1, "spectrum");
+  const double s = 1.0 / size_;
+  for (int32_t k = 0; k <= top; ++k) out[static_cast<size_t>(k)] = LinePower(k) * s;
+}
+
+void TFastFourier::ReadMagnitude(std::span<double> out) const {
+  const int32_t top = size_ / 2;
+  CheckOutput(out.size(), static_cast<size_t>(top) + 1, "spectrum");
+  for (int32_t k = 0; k <= top; ++k) out[static_cast<size_t>(k)] = GetMagnitude(k);
 }
 
 void TFastFourier::ApplyWindow() {
@@ -136,23 +251,23 @@ void TFastFourier::ApplyWindow() {
   }
 }
 
-void TFastFourier::Transform() {
-  ApplyWindow();
+void TFastFourier::EnsurePlan() {
   try {
-    if (!plan_) plan_ = std::make_unique<detail::FftPlan>(Log2(size_));
+    if (!plan_) plan_ = std::make_unique<detail::FftAnyPlan>(static_cast<size_t>(size_));
   } catch (const std::bad_alloc&) {
     throw ELoCompError("not enough memory on heap");
   }
+}
+
+void TFastFourier::Transform() {
+  EnsurePlan();  // first, so a failure leaves the samples unweighted
+  ApplyWindow();
   plan_->Forward(data_.get());
   extremesValid_ = false;
 }
 
 void TFastFourier::InverseTransform() {
-  try {
-    if (!plan_) plan_ = std::make_unique<detail::FftPlan>(Log2(size_));
-  } catch (const std::bad_alloc&) {
-    throw ELoCompError("not enough memory on heap");
-  }
+  EnsurePlan();
   plan_->Inverse(data_.get());
   extremesValid_ = false;
 }

@@ -19,7 +19,7 @@ namespace vrx::math::detail {
 namespace {
 
 struct Kernels {
-  void (*Dif)(double* d, int l, const double* tw, const size_t* stageOffset);
+  void (*Dif)(double* d, int l, const double* tw, const size_t* stageOffset, const double* src);
   void (*Swap)(double* d, const uint32_t* swaps, size_t count);
   void (*BitReverse)(double* d, int l);
   void (*Scale)(double* d, size_t n, double sr, double si);
@@ -29,8 +29,8 @@ namespace generic {
 #define VRX_FFT_WIDE 0
 #include "vrx/math/FourierKernel.inc"
 #undef VRX_FFT_WIDE
-void Dif(double* d, int l, const double* tw, const size_t* off) {
-  DifRecursive(d, l, tw, off);
+void Dif(double* d, int l, const double* tw, const size_t* off, const double* src) {
+  DifRecursive(d, l, tw, off, src);
 }
 void Swap(double* d, const uint32_t* s, size_t n) {
   SwapPairs(d, s, n);
@@ -54,8 +54,8 @@ namespace avx2 {
 #define VRX_FFT_WIDE 1
 #include "vrx/math/FourierKernel.inc"
 #undef VRX_FFT_WIDE
-void Dif(double* d, int l, const double* tw, const size_t* off) {
-  DifRecursive(d, l, tw, off);
+void Dif(double* d, int l, const double* tw, const size_t* off, const double* src) {
+  DifRecursive(d, l, tw, off, src);
 }
 void Swap(double* d, const uint32_t* s, size_t n) {
   SwapPairs(d, s, n);
@@ -198,9 +198,9 @@ FftPlan::FftPlan(int log2n) : log2n_(log2n) {
   }
 }
 
-void FftPlan::Forward(double* d) const {
+void FftPlan::Forward(double* d, const double* src) const {
   const Kernels& k = Active();
-  k.Dif(d, log2n_, twiddles_.data(), stageOffset_);
+  k.Dif(d, log2n_, twiddles_.data(), stageOffset_, src != nullptr ? src : d);
   if (log2n_ <= kSwapListMaxLog2) {
     k.Swap(d, swaps_.data(), swaps_.size());
   } else {

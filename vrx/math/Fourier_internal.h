@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vrx::math::detail {
@@ -22,8 +23,9 @@ class FftPlan {
   int Log2N() const { return log2n_; }
   size_t Size() const { return size_t(1) << log2n_; }
 
-  // X[k] = sum x[n] e^{+2 pi i kn/N}, unscaled.
-  void Forward(double* d) const;
+  // X[k] = sum x[n] e^{+2 pi i kn/N}, unscaled, in place; or, with src, of
+  // the values at src (read once, left alone) into d.
+  void Forward(double* d, const double* src = nullptr) const;
   // x[n] = (1/N) sum X[k] e^{-2 pi i kn/N}.
   void Inverse(double* d) const;
 
@@ -46,5 +48,45 @@ bool FftIsaSupported(FftIsa isa);
 FftIsa ActiveFftIsa();
 // Returns false (and changes nothing) when the CPU lacks the instruction set.
 bool SetFftIsa(FftIsa isa);
+
+}  // namespace vrx::math::detail
+
+namespace vrx::math::detail {
+
+// Transforms of any length n >= 1, same signs and scaling as FftPlan: the
+// power-of-two plan where it applies; a mixed-radix (Stockham, self-sorting)
+// transform when every prime factor is at most kMaxDirectRadix; otherwise
+// the chirp-z (Bluestein) convolution through a power-of-two plan.
+constexpr size_t kMaxDirectRadix = 13;
+
+class FftAnyPlan {
+ public:
+  // Throws std::bad_alloc when the tables do not fit in memory.
+  explicit FftAnyPlan(size_t n);
+  ~FftAnyPlan();
+
+  size_t Size() const { return n_; }
+  // In place on n interleaved (re, im) pairs; with src, of the values at src
+  // into d.
+  void Forward(double* d, const double* src = nullptr) const;
+  void Inverse(double* d) const;
+
+  // The radices of the mixed-radix path, empty for the other two.
+  const std::vector<size_t>& Radices() const { return radices_; }
+  bool UsesChirp() const { return chirpLen_ != 0; }
+
+ private:
+  void MixedRadix(double* d) const;
+  void Chirp(double* d) const;
+
+  size_t n_;
+  std::unique_ptr<FftPlan> pow2_;  // the whole transform, or the chirp's convolution
+  std::vector<size_t> radices_;
+  std::vector<double> roots_;  // e^{2 pi i k/n}, k = 0..n-1, interleaved
+  // Chirp-z: c_k = e^{+i pi k^2/n} (k < n) and the transformed kernel.
+  size_t chirpLen_ = 0;
+  std::vector<double> chirp_, kernel_;
+  mutable std::vector<double> work_;
+};
 
 }  // namespace vrx::math::detail

@@ -182,6 +182,8 @@ inline int32_t WrapMul(int32_t a, int32_t b) {
 
 using detail::Fits;
 using detail::ParseInteger;
+using detail::ReadStaged;
+using detail::ReadTextFile;
 using detail::Tokens;
 
 // Reads an Integer at t[pos..]: optional blanks (when `blanks`), an optional
@@ -870,9 +872,8 @@ bool TIntMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t available) {
 }
 
 bool TIntMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
-  std::ifstream f(fileName, std::ios::binary);
-  if (!f) return false;
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ReadTextFile(fileName, text)) return false;
   Tokens tokens(std::move(text));
   int32_t b[4];  // loR, hiR, loC, hiC
   for (int32_t& v : b) {
@@ -882,12 +883,15 @@ bool TIntMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   const int32_t loR = b[0], hiR = b[1], loC = b[2], hiC = b[3];
   // A value takes at least one character and a separator.
   if (adjustMatrix) ResizeForLoad(hiC, hiR, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
-  const bool fits = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
-  if (fits) {
+  bool complete = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
+  if (complete) {
     std::string_view t;
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
-        if (!tokens.Next(t)) goto done;  // the file ends early: keep what was read
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
+        if (!tokens.Next(t)) {
+          complete = false;  // the file ends early: keep what was read
+          goto done;
+        }
         int32_t v;
         if (!ParseInteger(t, v)) continue;
         if (sparse_)
@@ -898,7 +902,7 @@ bool TIntMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   }
 done:
   Changed();
-  return fits;
+  return complete;
 }
 
 void TIntMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC,
@@ -908,8 +912,8 @@ void TIntMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, in
   WriteInt32(stream, hiR);
   WriteInt32(stream, loC);
   WriteInt32(stream, hiC);
-  for (int32_t r = loR; r <= hiR; ++r)
-    for (int32_t c = loC; c <= hiC; ++c) WriteInt32(stream, GetVal(c, r));
+  for (int64_t r = loR; r <= hiR; ++r)
+    for (int64_t c = loC; c <= hiC; ++c) WriteInt32(stream, GetVal(c, r));
 }
 
 bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
@@ -919,21 +923,32 @@ bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
       !ReadInt32(*stream, hiC))
     return false;
   if (adjustMatrix) {
-    // What is left of the stream bounds the values it can hold.
-    int64_t available = INT64_MAX;
-    const auto here = stream->tellg();
-    if (here != std::streampos(-1)) {
-      stream->seekg(0, std::ios::end);
-      available = (static_cast<int64_t>(stream->tellg()) - static_cast<int64_t>(here)) / 4;
-      stream->seekg(here);
-    }
-    ResizeForLoad(hiC, hiR, available);
+    // The values are read first, into storage that grows only as they
+    // arrive: a stream claiming a huge rectangle costs what it delivers,
+    // and the matrix changes only when the whole rectangle came.
+    std::vector<int32_t> staged;
+    const bool ok = loR >= 1 && loR <= hiR && loC >= 1 && loC <= hiC &&
+                    ReadStaged(staged, int64_t{hiR - loR + 1} * (hiC - loC + 1),
+                               [&](int32_t& v) { return ReadInt32(*stream, v); });
+    if (!ok) return false;
+    Resize(hiC, hiR);  // its result tells whether storage moved, not whether it fits
+    if (!Fits(loR, hiR, nr_) || !Fits(loC, hiC, nc_)) return false;
+    const int32_t* from = staged.data();
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c, ++from) {
+        if (sparse_)
+          Insert(c, r, *from);
+        else
+          At(c, r) = *from;
+      }
+    Changed();
+    return true;
   }
   bool ok = false;
   if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
     ok = true;
-    for (int32_t r = loR; r <= hiR && ok; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
+    for (int64_t r = loR; r <= hiR && ok; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
         int32_t v;
         if (!ReadInt32(*stream, v)) {
           ok = false;  // nothing more can come from a stream at its end
@@ -950,8 +965,9 @@ bool TIntMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
 }
 
 bool TIntMatrix::StoreSparseMat(const std::string& fileName) const {
-  std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
+  TSafeFile f;
+  if (!f.Open(fileName)) return false;
+  bool written = true;
   std::string text;
   if (!sparse_) {
     text = "this matrix is not a sparse matrix\r\n";
@@ -969,15 +985,14 @@ bool TIntMatrix::StoreSparseMat(const std::string& fileName) const {
       text += std::to_string(v);
       text += "\r\n";
       if (text.size() > (1u << 16)) {
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        written = f.Write(text);
         text.clear();
       }
-      return true;
+      return written;
     });
   }
-  f.write(text.data(), static_cast<std::streamsize>(text.size()));
-  f.flush();
-  if (!f) throw EInOutError("disk write error", 101);
+  if (!written || !f.Write(text) || !f.Commit())
+    throw EInOutError("disk write error: " + f.ErrorText(), 101);
   return sparse_;
 }
 

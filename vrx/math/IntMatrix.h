@@ -158,7 +158,8 @@ class TIntMatrix : public TObject {
   // plain Integer is skipped).
   bool LoadFromFile(const std::string& fileName, bool adjustMatrix);
   // As TMatrix's stream, every number (bounds included) a 4-byte
-  // little-endian signed Integer.
+  // little-endian signed Integer; with adjustMatrix the matrix is likewise
+  // unchanged unless the whole rectangle was read.
   void SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) const;
   bool LoadFromStream(std::istream* stream, bool adjustMatrix);
 

@@ -71,6 +71,8 @@ int64_t RectCount(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) {
 
 using detail::Fits;
 using detail::ParseInteger;
+using detail::ReadStaged;
+using detail::ReadTextFile;
 using detail::Tokens;
 
 bool ParseReal(std::string_view t, double& out) {
@@ -155,16 +157,27 @@ bool TMatrix::Subtract(const TMatrix* m) {
 bool TMatrix::Multiply(const TMatrix* b, TMatrix* c) {
   if (b == nullptr || c == nullptr || nc_ != b->nr_ || c->nc_ != b->nc_ || c->nr_ != nr_)
     return false;
-  // Into a separate block first: c may be this matrix or b.
-  std::vector<double> product(static_cast<size_t>(int64_t{nr_} * b->nc_), 0.0);
-  detail::Gemm(nr_, b->nc_, nc_, data_.data(), nc_, b->data_.data(), b->nc_, product.data(), b->nc_,
-               1);
-  if (c->OnChange) {
-    for (int32_t r = 1; r <= c->nr_; ++r)
-      for (int32_t col = 1; col <= c->nc_; ++col)
-        c->SetVal(col, r, product[static_cast<size_t>(int64_t{r - 1} * c->nc_ + col - 1)]);
+  const int64_t m = nr_, n = b->nc_;
+  if (c != this && c != b && !c->OnChange) {
+    // Straight into c's store: nothing is allocated or cleared per call.
+    detail::Gemm(m, n, nc_, data_.data(), nc_, b->data_.data(), n, c->data_.data(), n, 1, false);
   } else {
-    c->data_.swap(product);
+    // c is an operand, or wants each element set: through a block kept per
+    // thread, which grows to the largest product seen and is reused.
+    thread_local std::vector<double> product;
+    try {
+      if (product.size() < static_cast<size_t>(m * n)) product.resize(static_cast<size_t>(m * n));
+    } catch (const std::exception&) {
+      return false;
+    }
+    detail::Gemm(m, n, nc_, data_.data(), nc_, b->data_.data(), n, product.data(), n, 1, false);
+    if (c->OnChange) {
+      for (int32_t r = 1; r <= c->nr_; ++r)
+        for (int32_t col = 1; col <= c->nc_; ++col)
+          c->SetVal(col, r, product[static_cast<size_t>(int64_t{r - 1} * c->nc_ + col - 1)]);
+    } else {
+      std::copy(product.begin(), product.begin() + m * n, c->data_.begin());
+    }
   }
   Changed();
   return true;
@@ -531,9 +544,8 @@ bool TMatrix::ResizeForLoad(int32_t nc, int32_t nr, int64_t available) {
 }
 
 bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
-  std::ifstream f(fileName, std::ios::binary);
-  if (!f) return false;
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ReadTextFile(fileName, text)) return false;
   Tokens tokens(std::move(text));
   int32_t b[4];  // loR, hiR, loC, hiC
   for (int32_t& v : b) {
@@ -543,19 +555,22 @@ bool TMatrix::LoadFromFile(const std::string& fileName, bool adjustMatrix) {
   const int32_t loR = b[0], hiR = b[1], loC = b[2], hiC = b[3];
   // A value takes at least one character and a separator.
   if (adjustMatrix) ResizeForLoad(hiC, hiR, static_cast<int64_t>(tokens.Remaining() / 2 + 1));
-  bool fits = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
-  if (fits) {
+  bool complete = Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_);
+  if (complete) {
     std::string_view t;
-    for (int32_t r = loR; r <= hiR; ++r)
-      for (int32_t c = loC; c <= hiC; ++c) {
-        if (!tokens.Next(t)) goto done;  // the file ends early: keep what was read
+    for (int64_t r = loR; r <= hiR; ++r)
+      for (int64_t c = loC; c <= hiC; ++c) {
+        if (!tokens.Next(t)) {
+          complete = false;  // the file ends early: keep what was read
+          goto done;
+        }
         double v;
         if (ParseReal(t, v)) At(c, r) = v;
       }
   }
 done:
   Changed();
-  return fits;
+  return complete;
 }
 
 void TMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC,
@@ -565,8 +580,8 @@ void TMatrix::SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32
   WriteExtended(stream, hiR);
   WriteExtended(stream, loC);
   WriteExtended(stream, hiC);
-  for (int32_t r = loR; r <= hiR; ++r)
-    for (int32_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
+  for (int64_t r = loR; r <= hiR; ++r)
+    for (int64_t c = loC; c <= hiC; ++c) WriteExtended(stream, At(c, r));
 }
 
 bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
@@ -578,22 +593,32 @@ bool TMatrix::LoadFromStream(std::istream* stream, bool adjustMatrix) {
   const bool bounds =
       ToBound(raw[0], loR) && ToBound(raw[1], hiR) && ToBound(raw[2], loC) && ToBound(raw[3], hiC);
   bool ok = false;
-  if (bounds) {
-    if (adjustMatrix) {
-      // What is left of the stream bounds the values it can hold.
-      int64_t available = INT64_MAX;
-      const auto here = stream->tellg();
-      if (here != std::streampos(-1)) {
-        stream->seekg(0, std::ios::end);
-        available = (static_cast<int64_t>(stream->tellg()) - static_cast<int64_t>(here)) / 10;
-        stream->seekg(here);
-      }
-      ResizeForLoad(hiC, hiR, available);
+  if (bounds && adjustMatrix) {
+    // The values are read first, into storage that grows only as they
+    // arrive: a stream claiming a huge rectangle costs what it delivers,
+    // and the matrix changes only when the whole rectangle came.
+    std::vector<double> staged;
+    ok = loR >= 1 && loR <= hiR && loC >= 1 && loC <= hiC &&
+         ReadStaged(staged, int64_t{hiR - loR + 1} * (hiC - loC + 1), [&](double& x) {
+           long double v;
+           if (!ReadExtended(*stream, v)) return false;
+           x = ToDouble(v);
+           return true;
+         });
+    if (ok && Resize(hiC, hiR)) {
+      const double* from = staged.data();
+      for (int64_t r = loR; r <= hiR; ++r, from += hiC - loC + 1)
+        std::copy_n(from, hiC - loC + 1, &At(loC, r));
+      Changed();
+      return true;
     }
+    return false;
+  }
+  if (bounds) {
     if (Fits(loR, hiR, nr_) && Fits(loC, hiC, nc_)) {
       ok = true;
-      for (int32_t r = loR; r <= hiR && ok; ++r)
-        for (int32_t c = loC; c <= hiC; ++c) {
+      for (int64_t r = loR; r <= hiR && ok; ++r)
+        for (int64_t c = loC; c <= hiC; ++c) {
           long double v;
           if (!ReadExtended(*stream, v)) {
             ok = false;  // nothing more can come from a stream at its end

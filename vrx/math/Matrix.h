@@ -135,11 +135,12 @@ class TMatrix : public TObject {
   bool StoreOnFile(int32_t loC, int32_t loR, int32_t hiC, int32_t hiR,
                    const std::string& fileName) const;
   // True when the rectangle fitted (after Resize(hiC, hiR) with
-  // adjustMatrix) and its values were read; values that do not convert are
-  // skipped. False when the file cannot be opened, its bounds are not
-  // numbers, or the rectangle does not fit. With adjustMatrix, a size beyond
-  // 4M elements that the file's data could not fill is not taken (the
-  // rectangle then does not fit).
+  // adjustMatrix) and all its values were read; values that do not convert
+  // are skipped. False when the file cannot be opened or is a directory, its
+  // bounds are not numbers, the rectangle does not fit, or the file ends
+  // before the rectangle is filled (the values read are kept). With
+  // adjustMatrix, a size beyond 4M elements that the file's data could not
+  // fill is not taken (the rectangle then does not fit).
   bool LoadFromFile(const std::string& fileName, bool adjustMatrix);
 
   // Binary: loR, hiR, loC, hiC, then the values row by row, each a 10-byte
@@ -147,6 +148,9 @@ class TMatrix : public TObject {
   void SaveToStream(std::ostream& stream, int32_t loC, int32_t loR, int32_t hiC, int32_t hiR) const;
   // False when the stream is absent, a bound cannot be read, the rectangle
   // does not fit, or a value cannot be read (the values read are kept).
+  // With adjustMatrix the values are read before the matrix is resized to
+  // (hiC, hiR), so a stream that ends early (or claims more than it holds)
+  // leaves the matrix unchanged; memory grows only with the values read.
   bool LoadFromStream(std::istream* stream, bool adjustMatrix);
 
   TNotifyEvent OnChange;

@@ -1,6 +1,8 @@
 // Dense kernels behind TMatrix: a blocked product and LU factorisations on
-// row-major n x n stores. The library is built for generic x86-64; the
-// product picks an AVX2/FMA kernel at run time where the processor has it.
+// row-major n x n stores. The library is built for generic x86-64; all three
+// are compiled a second time for AVX2 with FMA, chosen at run time where the
+// processor has it (MatrixKernels.inc). Packing space is kept per thread, so
+// repeated products of one size allocate nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +10,11 @@
 
 namespace vrx::math::detail {
 
-// C (m x n) += sign * A (m x k) * B (k x n); all row-major with the given
-// leading dimensions; sign is +1 or -1.
+// C (m x n) += sign * A (m x k) * B (k x n), or C := sign * A * B when
+// accumulate is false (C is then only written); all row-major with the given
+// leading dimensions; sign is +1 or -1. C must not overlap A or B.
 void Gemm(int64_t m, int64_t n, int64_t k, const double* A, int64_t lda, const double* B,
-          int64_t ldb, double* C, int64_t ldc, double sign);
+          int64_t ldb, double* C, int64_t ldc, double sign, bool accumulate = true);
 
 // In-place LU of the n x n row-major store a.
 // With `pivot`: implicit scaling and partial pivoting (ties go to the later

@@ -1,5 +1,6 @@
 #include "vrx/math/Multivariate.h"
 
+#include <immintrin.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -15,8 +16,7 @@ namespace vrx::math {
 namespace {
 
 void Progress() {
-  ++ProcStat;
-  if (MathFeedBackProc) MathFeedBackProc(ProcStat);
+  ReportProgress();
 }
 
 inline void Order(int32_t& lo, int32_t& hi) {
@@ -108,6 +108,59 @@ inline void PlaneRot(double* x, double* y, size_t n, double c, double s) {
     PlaneRotAvx2(x, y, n, c, s);
   else
     PlaneRotGeneric(x, y, n, c, s);
+}
+
+// Inner loops of the Householder reduction, built for both instruction sets
+// like the rotations above.
+// Sum of x[k] y[k].
+double DotGeneric(const double* x, const double* y, size_t n) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    s0 += x[k] * y[k];
+    s1 += x[k + 1] * y[k + 1];
+    s2 += x[k + 2] * y[k + 2];
+    s3 += x[k + 3] * y[k + 3];
+  }
+  for (; k < n; ++k) s0 += x[k] * y[k];
+  return (s0 + s1) + (s2 + s3);
+}
+__attribute__((target("avx2,fma"))) double DotAvx2(const double* x, const double* y, size_t n) {
+  __m256d a0 = _mm256_setzero_pd(), a1 = a0;
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    a0 = _mm256_fmadd_pd(_mm256_loadu_pd(x + k), _mm256_loadu_pd(y + k), a0);
+    a1 = _mm256_fmadd_pd(_mm256_loadu_pd(x + k + 4), _mm256_loadu_pd(y + k + 4), a1);
+  }
+  alignas(32) double t[4];
+  _mm256_store_pd(t, _mm256_add_pd(a0, a1));
+  double s = (t[0] + t[1]) + (t[2] + t[3]);
+  for (; k < n; ++k) s += x[k] * y[k];
+  return s;
+}
+// row[k] -= a u[k] + b q[k]: one row of a symmetric rank-2 update.
+#define VRX_RANK2_BODY \
+  for (size_t k = 0; k < n; ++k) row[k] -= a * u[k] + b * q[k];
+void Rank2Generic(double* __restrict row, const double* __restrict u, const double* __restrict q,
+                  size_t n, double a, double b) {
+  VRX_RANK2_BODY
+}
+__attribute__((target("avx2,fma"))) void Rank2Avx2(double* __restrict row,
+                                                   const double* __restrict u,
+                                                   const double* __restrict q, size_t n, double a,
+                                                   double b) {
+  VRX_RANK2_BODY
+}
+#undef VRX_RANK2_BODY
+
+inline double Dot(const double* x, const double* y, size_t n) {
+  return kAvx2 ? DotAvx2(x, y, n) : DotGeneric(x, y, n);
+}
+inline void Rank2(double* row, const double* u, const double* q, size_t n, double a, double b) {
+  if (kAvx2)
+    Rank2Avx2(row, u, q, n, a, b);
+  else
+    Rank2Generic(row, u, q, n, a, b);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +264,140 @@ bool Jacobi(std::vector<double>& a, int32_t n, EigenResult& out) {
   return converged;
 }
 
-// Runs Jacobi on m's upper triangle and writes back what it leaves there.
+// Householder reduction of the full symmetric store a (row-major) to a
+// tridiagonal matrix, then implicit QL iterations with shifts. The
+// reflection of step i is kept in row i of a (its first i entries) with its
+// h[i]; the QL rotations act on the rows of vt (eigenvectors in the
+// tridiagonal basis, contiguous), and the reflections then carry those rows
+// back to eigenvectors of a, a block of rows at a time so each reflection is
+// read once per block. About 9 n^3 operations against the 30 to 60 n^3 of
+// the Jacobi sweeps, all of them along contiguous rows. False when an
+// eigenvalue needs more than 30 QL steps (vt and values are then unusable).
+bool TridiagonalQL(std::vector<double>& a, int32_t n, EigenResult& out) {
+  const size_t N = static_cast<size_t>(n);
+  std::vector<double> d(N), e(N, 0.0), h(N, 0.0), q(N);
+  double* A = a.data();
+  for (size_t i = N - 1; i >= 1; --i) {
+    double* u = A + i * N;  // x = row i left of the diagonal, then u
+    const size_t l = i;
+    double scale = 0;
+    for (size_t k = 0; k < l; ++k) scale += std::fabs(u[k]);
+    if (l == 1 || scale == 0) {
+      e[i] = u[l - 1];  // already tridiagonal in this row
+      continue;
+    }
+    double sig = 0;
+    for (size_t k = 0; k < l; ++k) {
+      u[k] /= scale;  // H is unchanged by scaling u; it keeps sig in range
+      sig += u[k] * u[k];
+    }
+    const double f = u[l - 1];
+    const double g = f >= 0 ? -std::sqrt(sig) : std::sqrt(sig);
+    const double hh = sig - f * g;  // u'u / 2
+    e[i] = scale * g;
+    u[l - 1] = f - g;
+    // A := H A H on the leading l x l block with p = A u / hh, K = u'p / 2hh,
+    // q = p - K u: A -= q u' + u q'.
+    for (size_t r = 0; r < l; ++r) q[r] = Dot(A + r * N, u, l) / hh;
+    const double K = Dot(u, q.data(), l) / (2 * hh);
+    for (size_t r = 0; r < l; ++r) q[r] -= K * u[r];
+    for (size_t r = 0; r < l; ++r) Rank2(A + r * N, u, q.data(), l, q[r], u[r]);
+    h[i] = hh;
+  }
+  for (size_t i = 0; i < N; ++i) d[i] = A[i * N + i];
+
+  out.n = n;
+  out.vectors.assign(N * N, 0.0);
+  double* vt = out.vectors.data();
+  for (size_t i = 0; i < N; ++i) vt[i * N + i] = 1;
+  // QL: e[i] now couples i and i + 1.
+  struct Rotation {
+    size_t i;
+    double c, s;
+  };
+  std::vector<Rotation> rot;
+  rot.reserve(N);
+  for (size_t i = 1; i < N; ++i) e[i - 1] = e[i];
+  e[N - 1] = 0;
+  for (size_t l = 0; l < N; ++l) {
+    Progress();
+    int iter = 0;
+    size_t m;
+    do {
+      for (m = l; m + 1 < N; ++m) {
+        const double dd = std::fabs(d[m]) + std::fabs(d[m + 1]);
+        if (std::fabs(e[m]) <= DBL_EPSILON * dd) break;
+      }
+      if (m == l) break;
+      if (++iter > 30) return false;
+      double g = (d[l + 1] - d[l]) / (2.0 * e[l]);
+      double r = std::hypot(g, 1.0);
+      g = d[m] - d[l] + e[l] / (g + (g >= 0 ? std::fabs(r) : -std::fabs(r)));
+      double s = 1, c = 1, p = 0;
+      bool early = false;
+      rot.clear();
+      for (size_t i = m; i-- > l;) {
+        const double f = s * e[i];
+        const double b = c * e[i];
+        r = std::hypot(f, g);
+        e[i + 1] = r;
+        if (r == 0) {  // underflow: deflate here and start again
+          d[i + 1] -= p;
+          e[m] = 0;
+          early = true;
+          break;
+        }
+        s = f / r;
+        c = g / r;
+        g = d[i + 1] - p;
+        r = (d[i] - g) * s + 2.0 * c * b;
+        p = s * r;
+        d[i + 1] = g + p;
+        g = c * r - b;
+        rot.push_back({i, c, s});
+      }
+      // Rows i + 1 and i of vt: x := x c + y s, y := y c - x s, for the
+      // step's rotations in order, a band of columns at a time, so the rows
+      // stay in cache across the whole step.
+      constexpr size_t kBand = 128;
+      for (size_t c0 = 0; c0 < N; c0 += kBand) {
+        const size_t len = std::min(kBand, N - c0);
+        for (const Rotation& t : rot)
+          PlaneRot(vt + (t.i + 1) * N + c0, vt + t.i * N + c0, len, t.c, t.s);
+      }
+      if (early) continue;
+      d[l] -= p;
+      e[l] = g;
+      e[m] = 0;
+    } while (m != l);
+  }
+  // Back to the original basis: v' = y' H_1 H_2 ... H_{n-1}.
+  constexpr size_t kRows = 8;
+  for (size_t k0 = 0; k0 < N; k0 += kRows) {
+    const size_t k1 = std::min(N, k0 + kRows);
+    for (size_t i = 1; i < N; ++i) {
+      if (h[i] == 0) continue;
+      const double* u = A + i * N;
+      for (size_t k = k0; k < k1; ++k) {
+        double* y = vt + k * N;
+        const double t = Dot(y, u, i) / h[i];
+        Rank2(y, u, u, i, t, 0.0);
+      }
+    }
+  }
+  out.values = std::move(d);
+  return true;
+}
+
+// Up to this size the Jacobi sweeps cost little, and their results (order
+// and signs included) stay exactly those of earlier versions.
+constexpr int32_t kJacobiMaxSize = 32;
+
+// Eigen decomposition of m from its upper triangle: cyclic Jacobi sweeps for
+// small matrices, else the tridiagonal QL method, or the Jacobi sweeps should
+// that not converge. m's strict upper triangle is set to what the method
+// leaves there: 0 (all of it annihilated) after QL, the Jacobi state
+// otherwise.
 bool EigenOf(TMatrix* m, EigenResult& out) {
   if (m == nullptr || m->NrOfColumns() != m->NrOfRows() || m->NrOfColumns() > 1000) return false;
   const int32_t n = m->NrOfColumns();
@@ -227,7 +413,22 @@ bool EigenOf(TMatrix* m, EigenResult& out) {
   const double* src = m->Data();
   for (size_t r = 0; r < N; ++r)
     for (size_t c = r; c < N; ++c) a[r * N + c] = a[c * N + r] = src[r * N + c];
-  const bool ok = Jacobi(a, n, out);
+  bool ok = false;
+  if (n > kJacobiMaxSize) {
+    std::vector<double> work;
+    try {
+      work = a;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    try {
+      ok = TridiagonalQL(work, n, out);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (ok) std::fill(a.begin(), a.end(), 0.0);
+  }
+  if (!ok) ok = Jacobi(a, n, out);
   for (int32_t r = 1; r <= n; ++r)
     for (int32_t c = r + 1; c <= n; ++c)
       m->SetVal(c, r, a[static_cast<size_t>(r - 1) * N + static_cast<size_t>(c - 1)]);

@@ -9,7 +9,7 @@
 // element (c, r) is variable c of object r.
 //
 // Long loops report progress: CalcCovar once per object row, the
-// eigenvector iteration once per sweep, AgglomClustering once per merge and
+// eigenvector iteration once per sweep (see CalcEigVec), AgglomClustering once per merge and
 // FindCenters once per reduction step each increment ProcStat and call
 // MathFeedBackProc when it is set (see ArraySort.h).
 #pragma once
@@ -46,18 +46,27 @@ void FirstDeriv(const TVector* src, int32_t first, int32_t last, TVector* dest, 
 bool CalcCovar(const TMatrix* data, TMatrix* cov, int32_t loVar, int32_t hiVar, int32_t loObj,
                int32_t hiObj, int32_t mode);
 
-// Eigenvalues and eigenvectors of the symmetric n x n matrix m (n <= 1000)
-// by the cyclic Jacobi method, at most 100 sweeps. Only the upper triangle
-// (row < column) is read, and it is overwritten with what the iteration
-// leaves there. The result goes to the eigen result store (below); false for
-// an absent or non-square matrix, n > 1000 or lacking memory (the store is
-// then unchanged), or when the 100th sweep ends unconverged (the store then
-// holds the last state). Eigenvalues are not sorted.
+// Eigenvalues and eigenvectors of the symmetric n x n matrix m (n <= 1000).
+// Up to n = 32 by the cyclic Jacobi method, at most 100 sweeps; larger
+// matrices by Householder reduction to tridiagonal form and implicit QL
+// iterations (the same eigenvalues and eigenvectors to rounding, possibly in
+// another order and with other signs; about 9 n^3 operations instead of 30
+// to 60 n^3), falling back to the Jacobi sweeps should QL not converge.
+// Only the upper triangle (row < column) is read, and it is overwritten with
+// what the method leaves there (0 once converged). The result goes to the
+// eigen result store (below); false for an absent or non-square matrix,
+// n > 1000 or lacking memory (the store is then unchanged), or when the
+// 100th Jacobi sweep ends unconverged (the store then holds the last state).
+// Eigenvalues are not sorted, and an eigenvector's sign is not fixed; a
+// diagonal matrix keeps its values in place. Progress is reported once per
+// Jacobi sweep or once per eigenvalue the QL iteration settles.
 //
 // The eigen result store is ONE PER PROGRAM, shared by every caller of
-// CalcEigVec and CalcPrincComp: each call replaces the previous result. A
-// mutex makes calls from several threads safe for memory, but a thread that
-// reads results while another computes may read the other's result.
+// CalcEigVec and CalcPrincComp: each call replaces the previous result. Each
+// call computes into its own storage and publishes the result under a mutex
+// (ProcStat and MathFeedBackProc are atomic), so calls from several threads
+// are free of data races; but a thread that reads results while another
+// computes may read the other's result.
 bool CalcEigVec(TMatrix* m);
 // i = 1..n: j = 0 gives eigenvalue i, j = 1..n component j of eigenvector
 // i; 0 outside or when the store holds no result.

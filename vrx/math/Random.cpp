@@ -1,6 +1,7 @@
 #include "vrx/math/Random.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "vrx/host/System.h"
@@ -13,13 +14,17 @@ bool BRandom(double p) {
 }
 
 namespace {
+// Both generators keep one state per program, as their sequences are
+// documented; a lock makes them safe to call from several threads.
 struct GaussState {
+  std::mutex lock;
   bool stored = false;
   double value = 0;
 };
 GaussState gauss;
 
 struct LongRandState {
+  std::mutex lock;
   bool seeded = false;
   int32_t s1 = 0, s2 = 0, s3 = 0;
 };
@@ -31,6 +36,7 @@ int32_t StartSeed() {
 }  // namespace
 
 double GRandom() {
+  std::lock_guard<std::mutex> guard(gauss.lock);
   if (gauss.stored) {
     gauss.stored = false;
     return gauss.value;
@@ -49,6 +55,7 @@ double GRandom() {
 
 double LongRand(int32_t seed) {
   LongRandState& st = longRand;
+  std::lock_guard<std::mutex> guard(st.lock);
   if (!st.seeded) {
     st.s1 = StartSeed();
     st.s2 = StartSeed();

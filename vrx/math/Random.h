@@ -22,7 +22,9 @@ class EVRXMath1Error : public Exception {
 bool BRandom(double p);
 
 // Standard normal numbers by the polar method; every second call returns the
-// stored partner of the previous pair and draws nothing.
+// stored partner of the previous pair and draws nothing. GRandom and
+// LongRand may be called from several threads: each keeps one state for the
+// whole program, under a lock (so threads share one sequence).
 double GRandom();
 
 // Combined congruential generator in [0, 1). A non-zero seed restarts the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vrx/host/Utf8.h"
 #include "vrx/rot3d/ItemPool_internal.h"
 
 namespace vrx::rot3d {
@@ -133,6 +134,13 @@ void TRot3D::SetMagnification(double v) {
   Repaint();
 }
 
+void TRot3D::SetAntialiased(bool v) {
+  if (v == antialiased_) return;
+  antialiased_ = v;
+  bmp_->Canvas().SetAntialias(v);
+  Repaint();
+}
+
 void TRot3D::SetBoundBoxStyle(TBoundingBox v) {
   Store(boundBoxStyle_, v);
 }
@@ -151,7 +159,7 @@ void TRot3D::SetAxSize(int32_t v) {
 }
 
 void TRot3D::SetAxName(int k, const std::string& v) {
-  std::string cut = v.substr(0, std::min(v.size(), kMaxAxName));
+  std::string cut = Utf8Cut(v, kMaxAxName);
   if (cut == axName_[k]) return;
   axName_[k] = std::move(cut);
   Repaint();

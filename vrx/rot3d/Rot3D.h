@@ -147,6 +147,14 @@ class TRot3D : public vrx::TGraphicControl {
   void SetMagnification(double v);
   MouseActMode MouseAction() const { return mouseAction_; }
   void SetMouseAction(MouseActMode v) { mouseAction_ = v; }
+  // The mouse wheel zooms: each notch away from the user magnifies by a
+  // tenth, towards the user shrinks likewise. On by default.
+  bool WheelZoom() const { return wheelZoom_; }
+  void SetWheelZoom(bool v) { wheelZoom_ = v; }
+  // Smooth edges for the box, axes, marks and texts; off by default, so the
+  // pixels stay exact.
+  bool Antialiased() const { return antialiased_; }
+  void SetAntialiased(bool v);
   TBoundingBox BoundBoxStyle() const { return boundBoxStyle_; }
   void SetBoundBoxStyle(TBoundingBox v);
   int32_t BoundBoxSize() const { return 2 * boxHalfSize_; }
@@ -223,6 +231,7 @@ class TRot3D : public vrx::TGraphicControl {
 
  protected:
   void MouseMove(vrx::TShiftState Shift, int32_t X, int32_t Y) override;
+  bool DoMouseWheel(vrx::TShiftState Shift, int32_t WheelDelta, vrx::TPoint MousePos) override;
   void Loaded() override;
   // Keeps the picture where it was relative to the middle of the control.
   void Resize() override;
@@ -281,6 +290,7 @@ class TRot3D : public vrx::TGraphicControl {
   bool isoMetric_ = false, autoOrigin_ = true, autoScale_ = true;
   TFrameStyle frameStyle_ = fsLowered;
   MouseActMode mouseAction_ = maRotate;
+  bool wheelZoom_ = true, antialiased_ = false;
   TBoundingBox boundBoxStyle_ = bbFaces;
   int32_t axSize_ = 900;
   std::array<std::string, 3> axName_{"X", "Y", "Z"};

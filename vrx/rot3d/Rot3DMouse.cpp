@@ -1,5 +1,6 @@
 // Mouse control of TRot3D: rotation, zoom and pan while a button is held,
-// measured from where the mouse last moved with no button held.
+// measured from where the mouse last moved with no button held; the wheel
+// zooms.
 #include <algorithm>
 #include <cmath>
 
@@ -63,6 +64,16 @@ void TRot3D::MouseMove(vrx::TShiftState Shift, int32_t X, int32_t Y) {
     case maNone:
       break;
   }
+}
+
+bool TRot3D::DoMouseWheel(vrx::TShiftState Shift, int32_t WheelDelta, vrx::TPoint MousePos) {
+  if (TGraphicControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!wheelZoom_ || WheelDelta == 0) return false;
+  // A notch is 120; finer wheels give fractions of the step.
+  SetMagnification(Magnification() * std::pow(1.1, WheelDelta / 120.0));
+  // A zoom drag that starts later measures from the new magnification.
+  savedMagnification_ = Magnification();
+  return true;
 }
 
 }  // namespace vrx::rot3d

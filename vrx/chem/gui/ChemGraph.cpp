@@ -251,6 +251,7 @@ void TChemGraph::Paint() {
 void TChemGraph::DrawTo(TCanvas& c) {
   const int32_t W = Width(), H = Height();
   if (W <= 0 || H <= 0) return;
+  TAntialiasScope smooth(c, antialiased_);
   c.Font().Assign(Font());
   c.Pen().SetStyle(psSolid);
   c.Pen().SetWidth(1);
@@ -329,6 +330,7 @@ void TChemGraph::ShowMoleculeInABox(TCGDispMode Mode, int32_t Left, int32_t Top,
   const double offX = double((int64_t{Left} + Right) / 2) - scale * (minX + maxX) / 2;
   const double offY = double((int64_t{Top} + Bottom) / 2) - scale * (minY + maxY) / 2;
   TCanvas& c = Canvas();
+  TAntialiasScope smooth(c, antialiased_);
   c.Font().SetName("Courier New");
   c.Font().SetSize(static_cast<int32_t>(std::clamp(std::round(b / 5 * scale) + 4, 8.0, 20.0)));
   DrawMolRaw(Mode, scale, offX, offY, false, c);

@@ -102,6 +102,10 @@ class TChemGraph : public vrx::TGraphicControl {
   // any canvas, a metafile or a printer page as well as a bitmap.
   void DrawTo(vrx::TCanvas& canvas);
 
+  // Smooth bonds, rings and labels; off by default, so the pixels stay exact.
+  bool Antialiased() const { return antialiased_; }
+  void SetAntialiased(bool v) { Set(antialiased_, v); }
+
   // Hit tests in molecule coordinates. Ring: the ring next to the point,
   // Size 0 when there is none. Chain: the unbranched chain through the
   // nearest atom with fewer than three neighbours, from the end with the
@@ -133,6 +137,7 @@ class TChemGraph : public vrx::TGraphicControl {
   }
   // Paints at once when visible or designed.
   void Redraw();
+  bool antialiased_ = false;
   void StructureHasChanged(TObject* Sender);
   // The atoms' bounding box and mean bond length; false for an empty table.
   bool Extents(double& minX, double& minY, double& maxX, double& maxY, double& bond) const;

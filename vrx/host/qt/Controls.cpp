@@ -211,9 +211,18 @@ void TControl::Dispatch(TInputEvent& e) {
       DblClick();
       MouseDown(e.button, e.shift + TShiftState{ssDouble}, e.pos.X, e.pos.Y);
       break;
-    case TInputEvent::Wheel:
-      DoMouseWheel(e.shift, e.wheelDelta, e.pos);
+    case TInputEvent::Wheel: {
+      // A wheel the control leaves alone goes on to its parents, up to the
+      // form, so that a scrolling page scrolls with the pointer over any of
+      // its labels.
+      TControl* c = this;
+      TPoint p = e.pos;
+      while (c && c->Enabled() && !c->DoMouseWheel(e.shift, e.wheelDelta, p)) {
+        p = {p.X + c->Left(), p.Y + c->Top()};
+        c = c->Parent();
+      }
       break;
+    }
     case TInputEvent::MouseLeave:
       MouseLeave();
       break;

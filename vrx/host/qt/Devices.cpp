@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx::detail {
 
@@ -33,7 +34,7 @@ static QRgb ToQRgb(TColor c) {
 }
 
 QFont ToQFont(const TFontData& f) {
-  QFont q(QString::fromLatin1(f.Name.c_str()));
+  QFont q(ToQString(f.Name));
   int px = std::abs(f.Height);
   // A positive height counts the cell, which is about a fifth taller than the characters.
   if (f.Height > 0) px = std::max(1, (px * 4 + 2) / 5);
@@ -124,7 +125,15 @@ static QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// Whether a primitive is drawn with smooth edges: asked for by the canvas or
+// the whole device, and never for the combining pen modes on raster images,
+// whose blended edge pixels could not be undone by drawing again.
+static bool Smooth(const TPaintState& st, bool raster, bool antialias) {
+  return (antialias || st.Antialias) && (!raster || st.Pen.Mode == pmCopy);
+}
+
 void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antialias) {
+  antialias = Smooth(st, raster, antialias);
   p.setRenderHint(QPainter::Antialiasing, antialias);
   p.setRenderHint(QPainter::TextAntialiasing, antialias);
   p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
@@ -154,13 +163,20 @@ static bool PenVisible(const TPaintState& st) {
   return st.Pen.Style != psClear && st.Pen.Mode != pmNop;
 }
 
+// A smooth pen on integer coordinates would straddle two pixel rows; half a
+// device pixel puts its centre on the pixels the exact code sets, so that
+// straight lines stay sharp and every outline keeps its place.
+static void CentrePenOnPixels(QPainter& p, bool raster) {
+  if (raster && p.testRenderHint(QPainter::Antialiasing))
+    p.setTransform(p.transform() * QTransform::fromTranslate(0.5, 0.5));
+}
+
 // ---- generic device ---------------------------------------------------------
 
 TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
   EnsureQtApplication();
   QFontMetrics fm(ToQFont(font));
-  return {fm.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<int>(text.size()))),
-          fm.height()};
+  return {fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 static TCanvasMap Compose(const TCanvasMap& first, const TCanvasMap& then) {
@@ -218,6 +234,7 @@ void PainterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& p
     QPolygon poly;
     poly.reserve(static_cast<int>(pts.size()));
     for (TPoint pt : pts) poly << QPoint(pt.X, pt.Y);
+    CentrePenOnPixels(p, IsRaster());
     p.drawPolyline(poly);
   });
 }
@@ -231,6 +248,7 @@ void PainterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   WithPainter(st, [&](QPainter& p) {
     const bool pen = PenVisible(st);
     if (!pen) p.setPen(Qt::NoPen);
+    if (pen) CentrePenOnPixels(p, IsRaster());
     if (st.Brush.Style == bsClear) p.setBrush(Qt::NoBrush);
     // With an outline the shape covers R minus its right and bottom edge.
     QRect r = pen ? QRect(s.R.Left, s.R.Top, s.R.Width() - 1, s.R.Height() - 1) : ToQRect(s.R);
@@ -283,10 +301,10 @@ void PainterDevice::Text(const TPaintState& st, TPoint at, const std::string& te
   WithPainter(st, [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont f = ToQFont(st.Font);
-    if (antialias) f.setStyleStrategy(QFont::PreferDefault);
+    if (antialias || st.Antialias) f.setStyleStrategy(QFont::PreferDefault);
     p.setFont(f);
     QFontMetrics fm(f);
-    QString s = QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    QString s = ToQString(text);
     p.translate(at.X, at.Y);
     if (st.Font.Orientation != 0) p.rotate(-st.Font.Orientation / 10.0);
     if (st.Brush.Style == bsSolid)
@@ -350,7 +368,7 @@ void RasterDevice::WithPainter(const TPaintState& st, const std::function<void(Q
 }
 
 bool RasterDevice::Exact(const TPaintState& st) const {
-  return st.Map.IsIdentity() && !antialias && st.Pen.Width <= 1;
+  return st.Map.IsIdentity() && st.Pen.Width <= 1 && !Smooth(st, true, antialias);
 }
 
 TRect RasterDevice::DeviceClip(const TPaintState& st) const {
@@ -500,9 +518,18 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
 
 void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
   if (!PenVisible(st) || pts.size() < 2 || data_.image.isNull()) return;
-  if (!Exact(st)) return PainterDevice::Polyline(st, pts);
+  const bool thin = st.Map.IsIdentity() && st.Pen.Width <= 1;
+  if (!thin) return PainterDevice::Polyline(st, pts);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty()) return;
+  // Smoothed, a line made only of horizontal and vertical pieces has no
+  // edges to smooth and keeps its exact pixels (grids, ticks, frames); any
+  // other goes to the painter whole, in one call however long it is.
+  if (!Exact(st)) {
+    for (size_t i = 1; i < pts.size(); ++i)
+      if (pts[i - 1].X != pts[i].X && pts[i - 1].Y != pts[i].Y)
+        return PainterDevice::Polyline(st, pts);
+  }
   int patternPos = 0;
   for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
   Touched();
@@ -511,7 +538,9 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   if (data_.image.isNull()) return;
   bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
-  if (s.Kind != ShapeKind::Rectangle || !Exact(st) || !simpleBrush)
+  // Axis-parallel boxes have no edges to smooth: they stay exact.
+  const bool exactBox = st.Map.IsIdentity() && st.Pen.Width <= 1;
+  if (s.Kind != ShapeKind::Rectangle || !exactBox || !simpleBrush)
     return PainterDevice::Shape(st, s);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty() || s.R.IsEmpty()) return;

@@ -10,6 +10,8 @@
 #include "vrx/host/Forms.h"
 #include "vrx/host/Menus.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/FileNames_internal.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
@@ -32,7 +34,7 @@ int32_t FirstButtonResult(TMsgDlgButtons b) {
 }
 
 QString Q(const std::string& s) {
-  return QString::fromLocal8Bit(s.c_str());
+  return detail::ToQString(s);
 }
 
 TDialogAnswer AskQt(const TDialogRequest& r) {
@@ -78,11 +80,12 @@ TDialogAnswer AskQt(const TDialogRequest& r) {
         if (!filter.isEmpty()) filter += ";;";
         filter += parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
       }
-      QString dir = Q(r.Dialog->InitialDir.empty() ? r.Dialog->FileName : r.Dialog->InitialDir);
+      QString dir = detail::QtFileName(r.Dialog->InitialDir.empty() ? r.Dialog->FileName
+                                                                    : r.Dialog->InitialDir);
       QString name = r.kind == TDialogRequest::OpenFile
                          ? QFileDialog::getOpenFileName(nullptr, Q(r.Dialog->Title), dir, filter)
                          : QFileDialog::getSaveFileName(nullptr, Q(r.Dialog->Title), dir, filter);
-      a.FileName = name.toLocal8Bit().toStdString();
+      a.FileName = detail::FileNameFromQt(name);
       break;
     }
     case TDialogRequest::Popup: {

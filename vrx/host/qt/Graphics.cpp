@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vrx/host/SafeFile.h"
 #include "vrx/host/System.h"
 #include "vrx/host/qt/CanvasDevice.h"
 
@@ -118,6 +119,7 @@ TPaintState TCanvas::State() const {
   st.Brush = brush_.Data();
   st.Font = font_.Data();
   st.Map = map_;
+  st.Antialias = antialias_;
   st.Clipping = clipping_;
   if (clipping_) {
     TPoint a = ToDevice({clip_.Left, clip_.Top}), b = ToDevice({clip_.Right, clip_.Bottom});
@@ -421,15 +423,24 @@ static const char* FormatOf(const std::string& fileName) {
   return "BMP";
 }
 
+// Encoded in memory, then saved safely under the name's own bytes: a failed
+// write leaves the old file, and names that are not UTF-8 are kept as they are.
 void TBitmap::SaveToFile(const std::string& fileName) const {
-  if (data_->image.isNull() ||
-      !data_->image.save(QString::fromLocal8Bit(fileName.c_str()), FormatOf(fileName)))
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  if (data_->image.isNull() || !data_->image.save(&buf, FormatOf(fileName)))
     throw EInOutError("Cannot write image file " + fileName, 5);
+  std::string why;
+  if (!SaveFileSafely(fileName, std::string_view(bytes.constData(), size_t(bytes.size())), &why))
+    throw EInOutError("Cannot write image file " + fileName + ": " + why, 101);
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
+  std::string bytes;
   QImage img;
-  if (!img.load(QString::fromLocal8Bit(fileName.c_str())))
+  if (!ReadFileBytes(fileName, bytes) || bytes.size() > size_t(INT32_MAX) ||
+      !img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
     throw EInOutError("Cannot read image file " + fileName, 2);
   data_->image = img.convertToFormat(QImage::Format_RGB32);
   data_->image.setDevicePixelRatio(1);
@@ -504,12 +515,9 @@ std::string TMetafile::SaveToSvg() const {
 }
 
 void TMetafile::SaveToFile(const std::string& fileName) const {
-  std::string svg = SaveToSvg();
-  FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) throw EInOutError("Cannot create file " + fileName, 5);
-  size_t n = std::fwrite(svg.data(), 1, svg.size(), f);
-  if (std::fclose(f) != 0 || n != svg.size())
-    throw EInOutError("Cannot write file " + fileName, 101);
+  std::string why;
+  if (!SaveFileSafely(fileName, SaveToSvg(), &why))
+    throw EInOutError("Cannot write file " + fileName + ": " + why, 101);
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -6,16 +7,25 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <utility>
 
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Printers.h"
+#include "vrx/host/SafeFile.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx {
 
 // ---- printer ----------------------------------------------------------------
 
 struct TPrinter::Impl {
+  // A PDF is made in memory and saved safely under the file name's own
+  // bytes at EndDoc: the file is replaced whole or, on failure or Abort, not
+  // at all, and Qt never sees (or re-encodes) the name.
+  QByteArray pdfBytes;
+  std::unique_ptr<QBuffer> pdfBuffer;
+  std::unique_ptr<TSafeFile> pdfFile;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> printer;
   std::shared_ptr<detail::DocumentDevice> device;
@@ -37,7 +47,8 @@ TPrinter& Printer() {
 std::vector<std::string> TPrinter::Printers() const {
   detail::EnsureQtApplication();
   std::vector<std::string> names;
-  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
+  for (const QString& n : QPrinterInfo::availablePrinterNames())
+    names.push_back(detail::FromQString(n));
   return names;
 }
 
@@ -89,14 +100,21 @@ void TPrinter::BeginDoc() {
   QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
   if (!PrinterName.empty()) {
     impl_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    impl_->printer->setPrinterName(QString::fromStdString(PrinterName));
-    impl_->printer->setDocName(QString::fromStdString(Title));
+    impl_->printer->setPrinterName(detail::ToQString(PrinterName));
+    impl_->printer->setDocName(detail::ToQString(Title));
     impl_->printer->setPageOrientation(orient);
     impl_->printer->setFullPage(true);
   } else {
-    impl_->pdf = std::make_unique<QPdfWriter>(QString::fromLocal8Bit(FileName.c_str()));
+    auto file = std::make_unique<TSafeFile>();
+    if (!file->Open(FileName))
+      throw EInOutError("Cannot start printing to " + file->ErrorText(), 5);
+    impl_->pdfFile = std::move(file);
+    impl_->pdfBytes.clear();
+    impl_->pdfBuffer = std::make_unique<QBuffer>(&impl_->pdfBytes);
+    impl_->pdfBuffer->open(QIODevice::WriteOnly);
+    impl_->pdf = std::make_unique<QPdfWriter>(impl_->pdfBuffer.get());
     impl_->pdf->setResolution(Resolution);
-    impl_->pdf->setTitle(QString::fromStdString(Title));
+    impl_->pdf->setTitle(detail::ToQString(Title));
     impl_->pdf->setCreator("VRX");
     impl_->pdf->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
   }
@@ -106,6 +124,8 @@ void TPrinter::BeginDoc() {
   if (!impl_->device->Painter().isActive()) {
     impl_->device.reset();
     impl_->pdf.reset();
+    impl_->pdfBuffer.reset();
+    impl_->pdfFile.reset();
     impl_->printer.reset();
     throw EInOutError("Cannot start printing to " + (PrinterName.empty() ? FileName : PrinterName),
                       5);
@@ -130,9 +150,15 @@ void TPrinter::EndDoc() {
   impl_->device->Finish();
   canvas_.SetDevice(nullptr);
   impl_->device.reset();
-  impl_->pdf.reset();
+  impl_->pdf.reset();  // writes the document's end into the buffer
   impl_->printer.reset();
   printing_ = false;
+  impl_->pdfBuffer.reset();
+  const std::unique_ptr<TSafeFile> file = std::move(impl_->pdfFile);
+  const QByteArray bytes = std::exchange(impl_->pdfBytes, QByteArray());
+  if (file && !aborted_ &&
+      (!file->Write(bytes.constData(), size_t(bytes.size())) || !file->Commit()))
+    throw EInOutError("Cannot write " + file->ErrorText(), 101);
 }
 
 void TPrinter::Abort() {
@@ -181,12 +207,12 @@ void TClipboard::Assign(const TGraphic& graphic) {
 }
 
 std::string TClipboard::AsText() const {
-  return Board()->text().toLocal8Bit().toStdString();
+  return detail::FromQString(Board()->text());
 }
 
 void TClipboard::SetAsText(const std::string& text) {
   HaveClipMetafile() = false;
-  Board()->setText(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())));
+  Board()->setText(detail::ToQString(text));
 }
 
 bool TClipboard::HasFormat(uint16_t format) const {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/Forms.h"
+#include "vrx/host/Utf8.h"
 #include "vrx/host/qt/Widgets_internal.h"
 
 namespace vrx {
@@ -15,8 +17,19 @@ namespace {
 // overrides that keep rejecting each other.
 constexpr int32_t kMaxChangeDepth = 8;
 
+// Bytes of non-ASCII characters count as word characters: most are letters.
 bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || std::isalnum(b) || c == '_';
+}
+
+// The number of bytes a UTF-8 sequence starting with lead announces (1 for
+// anything that cannot start one).
+size_t AnnouncedLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
 }
 
 std::string NormalizeBreaks(const std::string& s) {
@@ -82,8 +95,21 @@ int32_t TCustomEdit::SelLength() const {
   return std::abs(caret_ - anchor_);
 }
 
+int32_t TCustomEdit::CharStart(int32_t pos) const {
+  return static_cast<int32_t>(
+      Utf8Floor(text_, static_cast<size_t>(std::clamp(pos, 0, GetTextLen()))));
+}
+
+int32_t TCustomEdit::NextChar(int32_t pos) const {
+  return static_cast<int32_t>(Utf8Next(text_, static_cast<size_t>(std::max(pos, 0))));
+}
+
+int32_t TCustomEdit::PrevChar(int32_t pos) const {
+  return static_cast<int32_t>(Utf8Prev(text_, static_cast<size_t>(std::max(pos, 0))));
+}
+
 void TCustomEdit::SetSelStart(int32_t Value) {
-  int32_t p = std::clamp(Value, 0, GetTextLen());
+  int32_t p = CharStart(Value);
   anchor_ = caret_ = p;
   goalX_ = -1;
   EnsureCaretVisible();
@@ -93,7 +119,8 @@ void TCustomEdit::SetSelStart(int32_t Value) {
 void TCustomEdit::SetSelLength(int32_t Value) {
   int32_t s = SelStart();
   anchor_ = s;
-  caret_ = std::clamp(s + std::max(Value, 0), 0, GetTextLen());
+  caret_ = CharStart(
+      static_cast<int32_t>(std::min<int64_t>(int64_t{s} + std::max(Value, 0), GetTextLen())));
   EnsureCaretVisible();
   Invalidate();
 }
@@ -172,7 +199,8 @@ bool TCustomEdit::UserInsert(const std::string& s0) {
   if (maxLength_ > 0) {
     int64_t room = int64_t{maxLength_} - (GetTextLen() - SelLength());
     if (room < 0) room = 0;
-    if (static_cast<int64_t>(s.size()) > room) s.resize(static_cast<size_t>(room));
+    if (static_cast<int64_t>(s.size()) > room)
+      s.resize(Utf8CutLength(s, static_cast<size_t>(room)));
   }
   if (s.empty() && SelLength() == 0) return false;
   ReplaceSelection(s, true);
@@ -230,8 +258,8 @@ int32_t TCustomEdit::LineHeight() {
 
 std::string TCustomEdit::Shown(int32_t start, int32_t length) const {
   if (length <= 0) return {};
-  if (passwordChar_ != 0) return std::string(static_cast<size_t>(length), passwordChar_);
   std::string s = text_.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+  if (passwordChar_ != 0) return std::string(Utf8Count(s), passwordChar_);
   for (char& ch : s)
     if (ch == '\t') ch = ' ';
   return s;
@@ -261,18 +289,21 @@ int32_t TCustomEdit::PosAt(int32_t x, int32_t y) {
     if (y < area.Top) line = topLine_ - 1;
     line = std::clamp(line, 0, static_cast<int32_t>(lines.size()) - 1);
   }
-  const LineSpan& l = lines[static_cast<size_t>(line)];
-  int32_t tx = x - area.Left + scrollX_;
+  return PosInLine(lines[static_cast<size_t>(line)], x - area.Left + scrollX_);
+}
+
+int32_t TCustomEdit::PosInLine(const LineSpan& l, int32_t tx) {
   TCanvas& c = MeasureCanvas();
-  int32_t best = 0, bestDist = INT32_MAX;
-  for (int32_t k = 0; k <= l.length; ++k) {
-    int32_t d = std::abs(c.TextWidth(Shown(l.start, k)) - tx);
+  int32_t best = l.start, bestDist = INT32_MAX;
+  for (int32_t p = l.start;; p = NextChar(p)) {
+    int32_t d = std::abs(c.TextWidth(Shown(l.start, p - l.start)) - tx);
     if (d < bestDist) {
       bestDist = d;
-      best = k;
+      best = p;
     }
+    if (p >= l.start + l.length) break;
   }
-  return l.start + best;
+  return best;
 }
 
 void TCustomEdit::EnsureCaretVisible() {
@@ -380,18 +411,8 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (!multiLine_) return;
     if (goalX_ < 0) goalX_ = XOfPos(caret_);
     int32_t target = std::clamp(line + delta, 0, static_cast<int32_t>(lines.size()) - 1);
-    const LineSpan& l = lines[static_cast<size_t>(target)];
-    TCanvas& c = MeasureCanvas();
-    int32_t best = 0, bestDist = INT32_MAX;
-    for (int32_t k = 0; k <= l.length; ++k) {
-      int32_t d = std::abs(c.TextWidth(Shown(l.start, k)) - goalX_);
-      if (d < bestDist) {
-        bestDist = d;
-        best = k;
-      }
-    }
     int32_t keepGoal = goalX_;
-    MoveCaret(l.start + best, shift);
+    MoveCaret(PosInLine(lines[static_cast<size_t>(target)], goalX_), shift);
     goalX_ = keepGoal;
   };
   switch (Key) {
@@ -399,14 +420,14 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       if (!shift && SelLength() > 0)
         MoveCaret(SelStart(), false);
       else
-        MoveCaret(ctrl ? WordLeft(caret_) : caret_ - 1, shift);
+        MoveCaret(ctrl ? WordLeft(caret_) : PrevChar(caret_), shift);
       goalX_ = -1;
       break;
     case VK_RIGHT:
       if (!shift && SelLength() > 0)
         MoveCaret(SelStart() + SelLength(), false);
       else
-        MoveCaret(ctrl ? WordRight(caret_) : caret_ + 1, shift);
+        MoveCaret(ctrl ? WordRight(caret_) : NextChar(caret_), shift);
       goalX_ = -1;
       break;
     case VK_HOME:
@@ -441,7 +462,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       } else if (SelLength() > 0) {
         UserInsert("");
       } else if (!readOnly_ && caret_ < GetTextLen()) {
-        anchor_ = ctrl ? WordRight(caret_) : caret_ + 1;
+        anchor_ = ctrl ? WordRight(caret_) : NextChar(caret_);
         UserInsert("");
       }
       break;
@@ -474,8 +495,21 @@ void TCustomEdit::KeyPress(char& Key) {
   }
   TControl::KeyPress(Key);
   if (Key == 0) return;
+  const auto b = static_cast<unsigned char>(Key);
+  if (!pendingChar_.empty() && (b & 0xC0) == 0x80) {
+    pendingChar_ += Key;
+  } else {
+    // A lead byte whose sequence never completed goes in as it is.
+    if (!pendingChar_.empty()) UserInsert(std::exchange(pendingChar_, {}));
+    if (AnnouncedLength(b) > 1) pendingChar_ = std::string(1, Key);
+  }
+  if (!pendingChar_.empty()) {
+    if (pendingChar_.size() >= AnnouncedLength(static_cast<unsigned char>(pendingChar_[0])))
+      UserInsert(std::exchange(pendingChar_, {}));
+    return;
+  }
   if (Key == '\b') {
-    if (SelLength() == 0 && caret_ > 0 && !readOnly_) anchor_ = caret_ - 1;
+    if (SelLength() == 0 && caret_ > 0 && !readOnly_) anchor_ = PrevChar(caret_);
     UserInsert("");
     return;
   }

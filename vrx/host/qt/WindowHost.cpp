@@ -22,6 +22,7 @@
 
 #include "vrx/host/Forms.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Text_internal.h"
 
 namespace vrx::detail {
 
@@ -189,7 +190,7 @@ TControl* ControlAt(TForm* form, const QPoint& p) {
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm* form) : bridge_(this, form, false) {
-    setWindowTitle(QString::fromLocal8Bit(form->Caption().c_str()));
+    setWindowTitle(ToQString(form->Caption()));
     resize(form->Width(), form->Height());
   }
   SurfaceBridge& Bridge() { return bridge_; }
@@ -329,12 +330,16 @@ bool SurfaceBridge::Key(QEvent* qe, bool press) {
   e.shift = ShiftOf(ev->modifiers());
   if (e.key) Application().PostInput(form_, e);
   if (press) {
-    QByteArray text = ev->text().toLatin1();
-    if (text.size() == 1 && !(ev->modifiers() & Qt::ControlModifier)) {
-      TInputEvent k;
-      k.kind = TInputEvent::KeyPress;
-      k.ch = text[0];
-      Application().PostInput(form_, k);
+    // One typed character goes out as its UTF-8 bytes, one KeyPress each;
+    // edits put a multi-byte character together before inserting it.
+    const QString text = ev->text();
+    if (text.toUcs4().size() == 1 && !(ev->modifiers() & Qt::ControlModifier)) {
+      for (char ch : FromQString(text)) {
+        TInputEvent k;
+        k.kind = TInputEvent::KeyPress;
+        k.ch = ch;
+        Application().PostInput(form_, k);
+      }
     }
   }
   Process();
@@ -460,7 +465,7 @@ bool SurfaceBridge::Event(QEvent* e) {
       for (TControl* h = c; h; h = h->Parent())
         if (!h->Hint().empty()) {
           if (h->ShowHint()) {
-            QToolTip::showText(ev->globalPos(), QString::fromLocal8Bit(h->Hint().c_str()), widget_);
+            QToolTip::showText(ev->globalPos(), ToQString(h->Hint()), widget_);
             return true;
           }
           break;

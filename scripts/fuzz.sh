@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a while: scripts/fuzz.sh [seconds per target] [target...]
+# Builds with clang and libFuzzer in build-fuzz, one core. New inputs go to
+# build-fuzz/corpus/<target> (seeded from fuzz/corpus/<target>); crashes to
+# build-fuzz/findings/<target>. Add findings worth keeping to fuzz/corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVRX_BUILD_FUZZ=ON -DVRX_BUILD_GALLERY=OFF >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    [ "$name" = replay_main ] || targets+=("$name")
+  done
+fi
+cmake --build build-fuzz -j1 --target "${targets[@]/#/fuzz_}"
+# The dictionary of a target: fuzz/dicts/<target>.dict, else by its family.
+dict_for() {
+  case "$1" in
+    chem_*) echo fuzz/dicts/mol.dict ;;
+    gui_molform_parse) echo fuzz/dicts/form.dict ;;
+    grep_pattern) echo fuzz/dicts/grep.dict ;;
+    gui_ntabed_load) echo fuzz/dicts/ntabed.dict ;;
+    gui_reportlist_load) echo fuzz/dicts/replist.dict ;;
+    *) [ -f "fuzz/dicts/$1.dict" ] && echo "fuzz/dicts/$1.dict" ;;
+  esac
+}
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
+for name in "${targets[@]}"; do
+  work=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
+  mkdir -p "$work" "$findings"
+  dict=$(dict_for "$name" || true)
+  log=build-fuzz/$name.log
+  "build-fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" ${dict:+-dict=$dict} \
+    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$findings/" >"$log" 2>&1 || echo "$name: FINDING, see $log"
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  echo "$name: $runs executions in ${seconds}s ($((runs / seconds))/s)${dict:+, dictionary $dict}"
+done
