@@ -115,42 +115,40 @@ TEST(ControlHost, DrawingOutsidePaintReachesTheScreen) {
   EXPECT_EQ(counter.paints, 0);
 }
 
-namespace {
-// A control that records the wheel as its DoMouseWheel sees it.
-class WheelProbe : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-  int32_t delta = 0;
-  TPoint pos{-1, -1};
-  TShiftState shift;
-
- protected:
-  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override {
-    delta += WheelDelta;
-    pos = MousePos;
-    shift = Shift;
-    return true;
-  }
-};
-}  // namespace
-
-TEST(ControlHost, WheelReachesTheControlUnderTheMouse) {
+TEST(ControlHost, WheelZoomsTheEmbeddedChartAboutThePointUnderTheMouse) {
   App();
-  ControlHost host;
-  host.resize(300, 200);
-  auto* probe = new WheelProbe(host.Form());
-  probe->SetParent(host.Form());
-  probe->SetBounds(100, 50, 150, 100);
-  host.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-  QPointF at(130, 70);
-  QWheelEvent ev(at, host.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
-                 Qt::ControlModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(&host, &ev);
-  EXPECT_EQ(probe->delta, -240);
-  EXPECT_EQ(probe->pos.X, 30);  // in the control's own coordinates
-  EXPECT_EQ(probe->pos.Y, 20);
-  EXPECT_TRUE(probe->shift.Contains(ssCtrl));
+  QWidget win;
+  auto* layout = new QVBoxLayout(&win);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLineEdit);  // the chart does not start at the window's corner
+  auto* host = new ControlHost;
+  layout->addWidget(host);
+  auto* chart = new chart::TRIdidi(host->Form());
+  host->SetControl(chart);
+  win.resize(400, 340);
+  win.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  chart->SetRange(0, 0, 100, 100);
+  chart->MoveTo(0, 0);
+  chart->DrawTo(100, 100);
+  chart->ShowGraf();
+  Settle();
+  const QPoint at(150, 120);  // in the widget; the same point in the chart's own coordinates
+  double mx, my;
+  chart->M2R(at.x(), at.y(), mx, my);
+  const QImage before = host->grab().toImage();
+
+  QWheelEvent ev(at, host->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(host, &ev);
+  EXPECT_NEAR(double(chart->RangeHiX() - chart->RangeLoX()), 80.0, 1e-6)
+      << "one notch: a fifth less";
+  EXPECT_NEAR(double(chart->RangeHiY() - chart->RangeLoY()), 80.0, 1e-6);
+  double ax, ay;
+  chart->M2R(at.x(), at.y(), ax, ay);
+  EXPECT_NEAR(ax, mx, 0.5) << "the point under the mouse stays";
+  EXPECT_NEAR(ay, my, 0.5);
+  EXPECT_NE(before, host->grab().toImage());
 }
 
 TEST(ControlHost, CursorsAndHintsOfTheControlUnderTheMouseShow) {
@@ -158,7 +156,7 @@ TEST(ControlHost, CursorsAndHintsOfTheControlUnderTheMouseShow) {
   Screen().SetCursor(crDefault);  // no application-wide cursor above the controls' own
   ControlHost host;
   host.resize(300, 200);
-  auto* probe = new WheelProbe(host.Form());
+  auto* probe = new TCustomControl(host.Form());
   probe->SetParent(host.Form());
   probe->SetBounds(100, 50, 150, 100);
   probe->SetCursor(crCross);
