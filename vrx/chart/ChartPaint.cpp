@@ -362,6 +362,7 @@ void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
   if (!OverlayActive()) {
     Canvas().Draw(X, Y, Bmp);
   } else {
+    overlayBmp_->SetPixelRatio(Bmp.PixelRatio());
     overlayBmp_->SetSize(Bmp.Width(), Bmp.Height());
     overlayBmp_->Canvas().Draw(0, 0, Bmp);
     DrawOverlay(overlayBmp_->Canvas(), X, Y);
@@ -375,6 +376,7 @@ void TRIdidi::DrawFinish(int32_t X, int32_t Y, TBitmap& Bmp) {
 void TRIdidi::ConstructChartBmp(TCanvas& c) {
   FitRims();
   tickCountX_ = tickCountY_ = 0;
+  chartBmp_->SetPixelRatio(Picture().PixelRatio());  // sharp on high-DPI screens
   if (chartBmp_->Width() != Width() || chartBmp_->Height() != Height())
     chartBmp_->SetSize(Width(), Height());
   const int32_t W = Width(), H = Height(), S = shadowWidth_;

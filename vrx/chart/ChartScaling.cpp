@@ -483,6 +483,7 @@ void TRIdidi::SizeDataBitmap() {
   Geometry g = Area();
   int64_t w = std::clamp<int64_t>(g.hx, 0, std::max<int64_t>(g.width, 0) + 1);
   int64_t h = std::clamp<int64_t>(g.hy, 0, std::max<int64_t>(g.height, 0) + 1);
+  dataBmp_->SetPixelRatio(Picture().PixelRatio());  // sharp on high-DPI screens
   if (dataBmp_->Width() != w || dataBmp_->Height() != h)
     dataBmp_->SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
 }

@@ -204,11 +204,33 @@ class TWinControl : public TControl {
   // control when no child is there.
   TControl* ControlAtPos(TPoint p);
 
+  // Keyboard focus. Tab and Shift+Tab walk the controls with TabStop set,
+  // in TabOrder within each parent, parents before their children.
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { tabStop_ = v; }
+  // The position among the parent's focusable children; -1 without a parent.
+  // Setting it moves the control there and shifts the others.
+  int32_t TabOrder() const;
+  void SetTabOrder(int32_t v);
+  // Is the form's active control.
   bool Focused() const;
-  virtual bool CanFocus() const { return Visible() && Enabled(); }
+  // Visible and enabled, and so are all its parents.
+  virtual bool CanFocus() const;
   void SetFocus();
+  // The control after (before) cur in tab order among this control's
+  // descendants, wrapping around; null when none qualifies. With
+  // checkTabStop only controls with TabStop count; with checkParent only
+  // direct children.
+  TWinControl* FindNextControl(TWinControl* cur, bool goForward, bool checkTabStop,
+                               bool checkParent) const;
+  // All descendants in tab order.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+  // A control that uses the Tab key itself (a memo with WantTabs, a grid
+  // with goTabs) keeps it from moving the focus.
+  virtual bool WantsTabKey() const { return false; }
+  // Controls that show their focus in their own picture (a caret, a
+  // focused cell) say so; the others get the host's dotted frame.
+  virtual bool DrawsOwnFocus() const { return false; }
 
   // Paints what needs it, then composes this control and its children.
   void PaintTo(TCanvas& canvas, int32_t x, int32_t y);
@@ -225,6 +247,7 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TForm;
   std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;  // focusable children in tab order
   bool tabStop_ = false;
 };
 

@@ -21,6 +21,34 @@ namespace vrx {
 // Where a form appears when it is shown.
 enum TPosition { poDesigned, poScreenCenter };
 
+class TForm;
+
+// The on-screen surface that shows a form: a top-level window of its own,
+// or a widget that embeds the form in an application's window. Forms and
+// controls reach the screen only through this; a form without a surface is
+// headless.
+class TFormSurface {
+ public:
+  virtual ~TFormSurface() = default;
+  // Some pixels of the form changed (a paint, or drawing outside Paint);
+  // the surface shows them at its next chance. Cheap to call often.
+  virtual void PictureChanged() = 0;
+  // The cursor over the form may have changed.
+  virtual void CursorChanged() = 0;
+  // The form's active control changed (a control called SetFocus).
+  virtual void FocusChanged() = 0;
+  // Whether the surface holds the keyboard focus of the display.
+  virtual bool HasFocus() const = 0;
+  // Device pixels per logical pixel (1 on ordinary screens, 2 on high-DPI ones).
+  virtual double DevicePixelRatio() const = 0;
+  // Whole device pixels per logical pixel of the backing bitmaps (a
+  // fractional screen ratio is scaled by the window system from the next
+  // whole one).
+  int32_t BackingRatio() const;
+  // The top-left corner of the form's client area on the screen.
+  virtual TPoint ScreenOrigin() const = 0;
+};
+
 // A top-level control: in a window when shown on a display, otherwise a
 // headless surface that tests and renderers drive.
 class TForm : public TCustomControl {
@@ -51,8 +79,18 @@ class TForm : public TCustomControl {
   int32_t ModalResult() const { return modalResult_; }
   // On a modal form, a result other than mrNone ends the wait.
   void SetModalResult(int32_t v) { modalResult_ = v; }
-  // The whole form with its controls as one picture.
+  // The whole form with its controls as one picture, with the focus
+  // indicator of the active control.
   void PaintFormTo(TBitmap& bmp);
+
+  // Where the form shows on screen; null when headless. A surface attaches
+  // itself and detaches before it goes away.
+  TFormSurface* Surface() const { return surface_; }
+  void SetSurface(TFormSurface* s);
+  // Moves the focus to the next (or previous) control in tab order. With
+  // wrap false it stops at the last (first) control and returns false, so
+  // an embedding widget can pass the focus on to its neighbours.
+  bool SelectNextTab(bool forward, bool wrap);
 
   TNotifyEvent OnShow, OnClose;
 
@@ -66,7 +104,7 @@ class TForm : public TCustomControl {
   bool showing_ = false, modal_ = false;
   TPosition position_ = poDesigned;
   int32_t modalResult_ = 0;
-  void* window_ = nullptr;  // the window host's widget, when shown on a display
+  TFormSurface* surface_ = nullptr;
 };
 
 // The form a control belongs to, or null.
@@ -133,7 +171,8 @@ struct TCursorShape {
 
 class TScreen {
  public:
-  int32_t PixelsPerInch() const { return 96; }
+  // The primary screen's logical resolution and size; headless 96 ppi and 1280 x 1024.
+  int32_t PixelsPerInch() const;
   // A cursor for the whole application, above every control's own; crDefault releases it.
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
@@ -142,8 +181,8 @@ class TScreen {
   void SetCursors(TCursor index, const TCursorShape& shape);
   // The cursor that shows over a control: the screen's, else the control's own.
   TCursor EffectiveCursor(const TControl* c) const;
-  int32_t Width() const { return 1280; }
-  int32_t Height() const { return 1024; }
+  int32_t Width() const;
+  int32_t Height() const;
   std::function<void()> OnCursorChange;
 
  private:

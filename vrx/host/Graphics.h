@@ -303,6 +303,13 @@ class TBitmap : public TGraphic {
   void SetHeight(int32_t h) { SetSize(Width(), h); }
   // Keeps the pixels that still fit; new pixels are white.
   void SetSize(int32_t width, int32_t height);
+  // Device pixels per logical pixel (1 to 8). Width, Height, drawing and
+  // Pixels stay logical; at 2 every logical pixel is 2 x 2 stored pixels,
+  // and text and curves are drawn at that finer resolution (backing
+  // bitmaps of controls on high-DPI screens). Changing it keeps the picture,
+  // scaled.
+  int32_t PixelRatio() const;
+  void SetPixelRatio(int32_t ratio);
   TCanvas& Canvas();
   void Assign(const TPersistent& Source) override;
 

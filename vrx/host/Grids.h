@@ -88,6 +88,8 @@ class TInplaceEdit : public TCustomEdit {
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void DoExit() override;
+  bool WantsTabKey() const override;
+  bool DrawsOwnFocus() const override { return true; }
 
  private:
   TCustomGrid* grid_;
@@ -226,6 +228,8 @@ class TCustomGrid : public TCustomControl {
   void DoExit() override;
   void Resize() override;
   void FontChanged() override;
+  bool WantsTabKey() const override;
+  bool DrawsOwnFocus() const override { return true; }  // the focused cell
 
  private:
   void Layout(detail::GridLayout& g);

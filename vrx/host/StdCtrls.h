@@ -96,6 +96,7 @@ class TCustomEdit : public TWinControl {
   void DoEnter() override;
   void DoExit() override;
   void Resize() override;
+  bool DrawsOwnFocus() const override { return true; }  // the caret
 
   // A user edit: replaces the selection with s, honouring ReadOnly and
   // MaxLength; false when nothing changed.
@@ -165,6 +166,7 @@ class TCustomMemo : public TCustomEdit {
   void SetWantReturns(bool v) { wantReturns_ = v; }
   bool WantTabs() const { return wantTabs_; }
   void SetWantTabs(bool v) { wantTabs_ = v; }
+  bool WantsTabKey() const override { return wantTabs_; }
 
  protected:
   void TextChanged() override;
@@ -259,6 +261,7 @@ class TCustomComboBox : public TWinControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
   void DoExit() override;
+  bool DrawsOwnFocus() const override { return true; }
 
  private:
   friend class detail::ComboDropList;
@@ -323,6 +326,8 @@ class TCheckBox : public TWinControl {
   void Click() override;
   void DoEnter() override;
   void DoExit() override;
+  // A frame around the caption; a check box without one gets the host's.
+  bool DrawsOwnFocus() const override { return !Caption().empty(); }
 
  private:
   bool checked_ = false;

@@ -43,6 +43,7 @@ void TRot3D::Paint() {
 }
 
 void TRot3D::InitGraf(TCanvas& c, bool BlackWhite) {
+  bmp_->SetPixelRatio(Picture().PixelRatio());  // sharp on high-DPI screens
   bmp_->SetSize(std::max(Width(), 0), std::max(Height(), 0));
   c.Pen().SetStyle(psSolid);
   c.Pen().SetMode(pmCopy);

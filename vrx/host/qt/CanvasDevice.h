@@ -97,7 +97,15 @@ class DocumentDevice : public PainterDevice {
 };
 
 struct BitmapData {
-  QImage image;  // Format_RGB32
+  // Format_RGB32, Scale x Scale device pixels per logical pixel; the
+  // image's device pixel ratio says the same to painters.
+  QImage image;
+  int32_t Scale = 1;
+  int32_t Width() const { return image.width() / Scale; }
+  int32_t Height() const { return image.height() / Scale; }
+  // Called after every drawing primitive; a control's picture uses it to
+  // tell its window that pixels changed.
+  std::function<void()> Drawn;
 };
 
 // A raster image: exact pixel code for lines, rectangles and pixels, the
@@ -106,8 +114,9 @@ class RasterDevice : public PainterDevice {
  public:
   explicit RasterDevice(BitmapData& data) : data_(data) {}
   bool IsRaster() const override { return true; }
-  int32_t Width() const override { return data_.image.width(); }
-  int32_t Height() const override { return data_.image.height(); }
+  // Logical pixels; the exact code below fills Scale x Scale blocks.
+  int32_t Width() const override { return data_.Width(); }
+  int32_t Height() const override { return data_.Height(); }
   void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
   void Shape(const TPaintState& st, const ShapeArgs& shape) override;
   void FillRect(const TPaintState& st, const TRect& r) override;
@@ -115,6 +124,8 @@ class RasterDevice : public PainterDevice {
   void SetPixel(int32_t x, int32_t y, TColor c) override;
   void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) override;
   // A copy of an area, clipped to the image; null when nothing is left.
+  // A copy of an area (logical), clipped to the image; null when nothing is
+  // left. At the bitmap's scale, with the matching device pixel ratio.
   QImage Copy(const TRect& r) const;
 
  protected:
@@ -127,6 +138,9 @@ class RasterDevice : public PainterDevice {
   void ExactPolygon(const TPaintState& st, const std::vector<TPoint>& pts);
   void Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenMode mode, const TRect& clip);
   TRect DeviceClip(const TPaintState& st) const;
+  void Touched() {
+    if (data_.Drawn) data_.Drawn();
+  }
   BitmapData& data_;
 };
 

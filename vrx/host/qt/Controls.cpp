@@ -1,12 +1,23 @@
 #include "vrx/host/Controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vrx/host/Forms.h"
 #include "vrx/host/Menus.h"
-#include "vrx/host/qt/WindowHost.h"
+#include "vrx/host/qt/CanvasDevice.h"
 
 namespace vrx {
+
+static TFormSurface* SurfaceOf(const TControl* c) {
+  TForm* f = GetParentForm(c);
+  return f ? f->Surface() : nullptr;
+}
+
+static int32_t BackingRatio(const TControl* c) {
+  TFormSurface* s = SurfaceOf(c);
+  return s ? s->BackingRatio() : 1;
+}
 
 // ---- TControl ---------------------------------------------------------------
 
@@ -20,7 +31,17 @@ TControl::~TControl() {
 }
 
 void TControl::AllocateBitmap() {
-  if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+  if (!bitmap_) {
+    bitmap_ = std::make_unique<TBitmap>();
+    // Whatever draws on the control, inside Paint or not, reaches the screen.
+    bitmap_->Data().Drawn = [this] {
+      if (TFormSurface* s = SurfaceOf(this)) s->PictureChanged();
+    };
+  }
+  if (int32_t ratio = BackingRatio(this); ratio != bitmap_->PixelRatio()) {
+    bitmap_->SetPixelRatio(ratio);
+    dirty_ = true;  // draw again at the new resolution
+  }
   if (bitmap_->Width() != Width() || bitmap_->Height() != Height())
     bitmap_->SetSize(std::max(Width(), 0), std::max(Height(), 0));
 }
@@ -60,16 +81,29 @@ void TControl::SetEnabled(bool v) {
 
 void TControl::SetParent(TWinControl* p) {
   if (parent_ == p) return;
+  auto* self = dynamic_cast<TWinControl*>(this);
   if (parent_) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    if (TForm* f = GetParentForm(parent_); f && f->ActiveControl() == this)
-      f->SetActiveControl(nullptr);
+    auto& tabs = parent_->tabList_;
+    // Compared as TControl: during destruction the dynamic type is gone.
+    tabs.erase(std::remove_if(tabs.begin(), tabs.end(),
+                              [this](TWinControl* t) { return static_cast<TControl*>(t) == this; }),
+               tabs.end());
+    // The focus must not stay on a control that leaves the form.
+    if (TForm* f = GetParentForm(parent_); f && f->ActiveControl()) {
+      for (TControl* a = f->ActiveControl(); a; a = a->parent_)
+        if (a == this) {
+          f->SetActiveControl(nullptr);
+          break;
+        }
+    }
     parent_->Invalidate();
   }
   parent_ = p;
   if (p) {
     p->controls_.push_back(this);
+    if (self) p->tabList_.push_back(self);
     p->Realign();
     p->Invalidate();
   }
@@ -84,7 +118,7 @@ void TControl::SetColor(TColor v) {
 void TControl::SetCursor(TCursor v) {
   if (cursor_ == v) return;
   cursor_ = v;
-  detail::CursorChanged(GetParentForm(this));
+  if (TFormSurface* s = SurfaceOf(this)) s->CursorChanged();
 }
 
 void TControl::SetCaption(const std::string& v) {
@@ -96,7 +130,7 @@ void TControl::SetCaption(const std::string& v) {
 void TControl::Invalidate() {
   dirty_ = true;
   Application().RequestPaint();
-  detail::FormNeedsUpdate(GetParentForm(this));
+  if (TFormSurface* s = SurfaceOf(this)) s->PictureChanged();
 }
 
 void TControl::Repaint() {
@@ -108,7 +142,7 @@ void TControl::Repaint() {
   c.ClearClipRect();
   c.Font().Assign(font_);
   Paint();
-  detail::FormNeedsUpdate(GetParentForm(this));
+  if (TFormSurface* s = SurfaceOf(this)) s->PictureChanged();
 }
 
 void TControl::Update() {
@@ -164,7 +198,10 @@ TPoint TControl::ClientToScreen(TPoint p) const {
   TPoint o = OriginInForm();
   const TControl* top = this;
   while (top->parent_) top = top->parent_;
-  return {p.X + o.X + top->Left(), p.Y + o.Y + top->Top()};
+  TPoint origin{top->Left(), top->Top()};
+  if (auto* f = dynamic_cast<const TForm*>(top); f && f->Surface())
+    origin = f->Surface()->ScreenOrigin();
+  return {p.X + o.X + origin.X, p.Y + o.Y + origin.Y};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
@@ -271,6 +308,14 @@ void TControl::Resize() {
 // ---- TWinControl ------------------------------------------------------------
 
 TWinControl::~TWinControl() {
+  // A control going away loses the focus quietly: its exit handlers would
+  // run on a half-destroyed object.
+  if (TForm* f = GetParentForm(this); f && f != this)
+    for (TControl* a = f->active_; a; a = a->Parent())
+      if (a == this) {
+        f->active_ = nullptr;
+        break;
+      }
   for (TControl* c : controls_) c->parent_ = nullptr;
   controls_.clear();
 }
@@ -297,8 +342,58 @@ bool TWinControl::Focused() const {
   return f && f->ActiveControl() == this;
 }
 
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
 void TWinControl::SetFocus() {
-  if (TForm* f = GetParentForm(this); f && CanFocus()) f->SetActiveControl(this);
+  if (TForm* f = GetParentForm(this); f && f != this && CanFocus()) f->SetActiveControl(this);
+}
+
+int32_t TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& tabs = Parent()->tabList_;
+  auto it = std::find(tabs.begin(), tabs.end(), this);
+  return it == tabs.end() ? -1 : static_cast<int32_t>(it - tabs.begin());
+}
+
+void TWinControl::SetTabOrder(int32_t v) {
+  if (!Parent()) return;
+  auto& tabs = Parent()->tabList_;
+  auto it = std::find(tabs.begin(), tabs.end(), this);
+  if (it == tabs.end()) return;
+  tabs.erase(it);
+  // Out-of-range values put the control last, as streaming order would.
+  size_t at = v < 0 ? tabs.size() : std::min(static_cast<size_t>(v), tabs.size());
+  tabs.insert(tabs.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+  for (TWinControl* c : tabList_) {
+    list.push_back(c);
+    c->GetTabOrderList(list);
+  }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* cur, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return nullptr;
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  std::ptrdiff_t start = std::find(list.begin(), list.end(), cur) - list.begin();
+  if (start == n) start = goForward ? n - 1 : 0;  // not in the list: begin at an end
+  for (std::ptrdiff_t step = 1; step <= n; ++step) {
+    std::ptrdiff_t i = goForward ? (start + step) % n : (start - step % n + n) % n;
+    TWinControl* c = list[static_cast<size_t>(i)];
+    if (c == cur) continue;
+    if (checkTabStop && !c->TabStop()) continue;
+    if (checkParent && c->Parent() != this) continue;
+    if (c->CanFocus()) return c;
+  }
+  return nullptr;
 }
 
 void TWinControl::DoEnter() {
@@ -310,6 +405,7 @@ void TWinControl::DoExit() {
 
 void TWinControl::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
   if (!Visible()) return;
+  AllocateBitmap();  // may find a new pixel ratio, which asks for a paint
   Update();
   if (Width() > 0 && Height() > 0) canvas.Draw(x, y, Picture());
   bool wasClipping = canvas.Clipping();
@@ -321,6 +417,7 @@ void TWinControl::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
       w->PaintTo(canvas, x + c->Left(), y + c->Top());
     } else {
+      c->AllocateBitmap();
       c->Update();
       if (c->Width() > 0 && c->Height() > 0) canvas.Draw(x + c->Left(), y + c->Top(), c->Picture());
     }

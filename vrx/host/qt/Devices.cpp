@@ -329,7 +329,10 @@ void PainterDevice::Image(const TPaintState& st, const TRect& dest, const QImage
   if (image.isNull() || dest.Width() == 0 || dest.Height() == 0) return;
   WithPainter(st, [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(ToQRect(NormalizeRect(dest)), image, ToQRect(src));
+    // src is logical; a high-resolution image holds more pixels per unit.
+    const qreal r = image.devicePixelRatio();
+    const QRectF from(src.Left * r, src.Top * r, src.Width() * r, src.Height() * r);
+    p.drawImage(QRectF(ToQRect(NormalizeRect(dest))), image, from);
   });
 }
 
@@ -362,9 +365,12 @@ void DocumentDevice::WithPainter(const TPaintState& st, const std::function<void
 
 void RasterDevice::WithPainter(const TPaintState& st, const std::function<void(QPainter&)>& f) {
   if (data_.image.isNull()) return;
-  QPainter p(&data_.image);
-  ApplyPaintState(p, st, true, antialias);
-  f(p);
+  {
+    QPainter p(&data_.image);
+    ApplyPaintState(p, st, true, antialias);
+    f(p);
+  }
+  Touched();
 }
 
 bool RasterDevice::Exact(const TPaintState& st) const {
@@ -372,7 +378,7 @@ bool RasterDevice::Exact(const TPaintState& st) const {
 }
 
 TRect RasterDevice::DeviceClip(const TPaintState& st) const {
-  TRect all{0, 0, data_.image.width(), data_.image.height()};
+  TRect all{0, 0, data_.Width(), data_.Height()};
   return st.Clipping ? IntersectRect(all, st.ClipRect) : all;
 }
 
@@ -433,8 +439,11 @@ static inline QRgb Combine(QRgb pen, QRgb dst, TPenMode mode) {
 
 void RasterDevice::Plot(int32_t x, int32_t y, uint32_t pen, TPenMode mode, const TRect& clip) {
   if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) return;
-  QRgb* px = reinterpret_cast<QRgb*>(data_.image.scanLine(y)) + x;
-  *px = Combine(pen, *px, mode);
+  const int32_t s = data_.Scale;
+  for (int32_t dy = 0; dy < s; ++dy) {
+    QRgb* px = reinterpret_cast<QRgb*>(data_.image.scanLine(y * s + dy)) + x * s;
+    for (int32_t dx = 0; dx < s; ++dx) px[dx] = Combine(pen, px[dx], mode);
+  }
 }
 
 void RasterDevice::Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenMode mode,
@@ -443,11 +452,14 @@ void RasterDevice::Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenM
   x1 = std::max(x1, clip.Left);
   x2 = std::min(x2, clip.Right);
   if (x1 >= x2) return;
-  QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y));
-  if (mode == pmCopy) {
-    std::fill(row + x1, row + x2, 0xFF000000u | color);
-  } else {
-    for (int32_t x = x1; x < x2; ++x) row[x] = Combine(color, row[x], mode);
+  const int32_t s = data_.Scale;
+  for (int32_t dy = 0; dy < s; ++dy) {
+    QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y * s + dy));
+    if (mode == pmCopy) {
+      std::fill(row + x1 * s, row + x2 * s, 0xFF000000u | color);
+    } else {
+      for (int32_t x = x1 * s; x < x2 * s; ++x) row[x] = Combine(color, row[x], mode);
+    }
   }
 }
 
@@ -542,6 +554,7 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
   }
   int patternPos = 0;
   for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+  Touched();
 }
 
 // An aliased polygon: the inside is filled by scan lines, the outline is drawn
@@ -618,6 +631,10 @@ void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
     return PainterDevice::Shape(st, s);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty() || s.R.IsEmpty()) return;
+  struct Notify {  // every way out of the exact path has drawn
+    RasterDevice* d;
+    ~Notify() { d->Touched(); }
+  } notify{this};
   const bool pen = PenVisible(st);
   if (st.Pen.Mode == pmNop) return;
   if (st.Brush.Style == bsSolid) {
@@ -653,16 +670,21 @@ void RasterDevice::FillRect(const TPaintState& st, const TRect& r) {
   TRect clip = DeviceClip(st);
   QRgb c = ToQRgb(st.Brush.Color);
   for (int32_t y = r.Top; y < r.Bottom; ++y) Span(r.Left, r.Right, y, c, pmCopy, clip);
+  Touched();
 }
 
 TColor RasterDevice::GetPixel(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= data_.image.width() || y >= data_.image.height()) return clNone;
-  return FromQRgb(reinterpret_cast<const QRgb*>(data_.image.constScanLine(y))[x]);
+  if (x < 0 || y < 0 || x >= data_.Width() || y >= data_.Height()) return clNone;
+  const int32_t s = data_.Scale;
+  return FromQRgb(reinterpret_cast<const QRgb*>(data_.image.constScanLine(y * s))[x * s]);
 }
 
 void RasterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
-  if (x < 0 || y < 0 || x >= data_.image.width() || y >= data_.image.height()) return;
-  reinterpret_cast<QRgb*>(data_.image.scanLine(y))[x] = ToQRgb(c);
+  if (x < 0 || y < 0 || x >= data_.Width() || y >= data_.Height()) return;
+  const int32_t s = data_.Scale;
+  for (int32_t dy = 0; dy < s; ++dy)
+    std::fill_n(reinterpret_cast<QRgb*>(data_.image.scanLine(y * s + dy)) + x * s, s, ToQRgb(c));
+  Touched();
 }
 
 void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
@@ -678,14 +700,22 @@ void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t coun
 }
 
 QImage RasterDevice::Copy(const TRect& r) const {
-  TRect c = IntersectRect(r, {0, 0, data_.image.width(), data_.image.height()});
+  TRect c = IntersectRect(r, {0, 0, data_.Width(), data_.Height()});
   if (c.IsEmpty()) return QImage();
-  if (c == r) return data_.image.copy(ToQRect(r));
-  // parts outside the image read as white
-  QImage out(r.Width(), r.Height(), QImage::Format_RGB32);
-  out.fill(0xFFFFFFFF);
-  QPainter p(&out);
-  p.drawImage(c.Left - r.Left, c.Top - r.Top, data_.image, c.Left, c.Top, c.Width(), c.Height());
+  const int32_t s = data_.Scale;
+  QImage out;
+  if (c == r) {
+    out = data_.image.copy(r.Left * s, r.Top * s, r.Width() * s, r.Height() * s);
+  } else {
+    // parts outside the image read as white
+    out = QImage(r.Width() * s, r.Height() * s, QImage::Format_RGB32);
+    out.fill(0xFFFFFFFF);
+    for (int32_t y = c.Top * s; y < c.Bottom * s; ++y)
+      std::copy_n(reinterpret_cast<const QRgb*>(data_.image.constScanLine(y)) + c.Left * s,
+                  c.Width() * s,
+                  reinterpret_cast<QRgb*>(out.scanLine(y - r.Top * s)) + (c.Left - r.Left) * s);
+  }
+  out.setDevicePixelRatio(s);
   return out;
 }
 

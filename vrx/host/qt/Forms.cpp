@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "vrx/host/Dialogs.h"
 
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/Widgets_internal.h"
 #include "vrx/host/qt/WindowHost.h"
 
 namespace vrx {
@@ -31,6 +33,10 @@ TForm* GetParentForm(const TControl* c) {
   return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
 }
 
+int32_t TFormSurface::BackingRatio() const {
+  return std::clamp(static_cast<int32_t>(std::ceil(DevicePixelRatio() - 0.01)), 1, 8);
+}
+
 // ---- TForm ------------------------------------------------------------------
 
 TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -41,16 +47,59 @@ TForm::TForm(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TForm::~TForm() {
   detail::CloseFormWindow(this);
+  if (surface_) detail::DetachSurface(surface_);
   auto& forms = Application().Forms();
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
 
 void TForm::SetActiveControl(TWinControl* c) {
+  if (c == this) c = nullptr;
   if (active_ == c) return;
   TWinControl* old = active_;
   active_ = c;
   if (old) old->DoExit();
   if (c) c->DoEnter();
+  // Controls that show their focus themselves draw it anew.
+  if (old && old->DrawsOwnFocus()) old->Invalidate();
+  if (c && c->DrawsOwnFocus()) c->Invalidate();
+  if (surface_) {
+    surface_->FocusChanged();
+    surface_->PictureChanged();  // the focus indicator moved
+  }
+}
+
+bool TForm::SelectNextTab(bool forward, bool wrap) {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  auto usable = [](TWinControl* c) { return c->TabStop() && c->CanFocus(); };
+  TWinControl* next = nullptr;
+  if (!wrap) {
+    // Only the controls after (before) the active one count.
+    auto at = std::find(list.begin(), list.end(), active_);
+    if (forward) {
+      auto from = at == list.end() ? list.begin() : at + 1;
+      auto it = std::find_if(from, list.end(), usable);
+      if (it != list.end()) next = *it;
+    } else {
+      auto to = at == list.end() ? list.end() : at;
+      auto it = std::find_if(std::make_reverse_iterator(to), list.rend(), usable);
+      if (it != list.rend()) next = *it;
+    }
+  } else {
+    next = FindNextControl(active_, forward, true, false);
+  }
+  if (!next || next == active_) return false;
+  next->SetFocus();
+  return active_ == next;
+}
+
+void TForm::SetSurface(TFormSurface* s) {
+  if (surface_ == s) return;
+  surface_ = s;
+  if (s) {
+    s->PictureChanged();
+    s->CursorChanged();
+  }
 }
 
 void TForm::Show() {
@@ -60,6 +109,7 @@ void TForm::Show() {
   showing_ = true;
   SetVisible(true);
   if (OnShow) OnShow(this);
+  // An embedded form already has its surface; others get a window of their own.
   if (Application().Windowed()) detail::ShowFormWindow(this);
 }
 
@@ -123,8 +173,18 @@ void TForm::Paint() {
 }
 
 void TForm::PaintFormTo(TBitmap& bmp) {
+  // On a surface, at the resolution of the controls' backing bitmaps.
+  if (surface_) bmp.SetPixelRatio(surface_->BackingRatio());
   bmp.SetSize(Width(), Height());
   PaintTo(bmp.Canvas(), 0, 0);
+  // One place draws the focus frame of controls that do not show focus themselves.
+  TWinControl* a = active_;
+  if (!a || a->DrawsOwnFocus() || !a->CanFocus() || (surface_ && !surface_->HasFocus())) return;
+  TPoint o = a->OriginInForm();
+  TRect r{o.X + 1, o.Y + 1, o.X + a->Width() - 1, o.Y + a->Height() - 1};
+  TCanvas& c = bmp.Canvas();
+  c.ClearClipRect();
+  detail::DrawFocusFrame(c, r);
 }
 
 // ---- TApplication -----------------------------------------------------------
@@ -167,6 +227,16 @@ void TApplication::Deliver(TControl* target, TInputEvent e) {
     e.pos = {e.pos.X - o.X, e.pos.Y - o.Y};
   } else if (form && e.kind != TInputEvent::MouseLeave) {
     if (form->ActiveControl()) dest = form->ActiveControl();
+    // Tab and Shift+Tab move the focus unless the focused control uses them.
+    const bool plainTab = e.key == VK_TAB && !e.shift.Contains(ssCtrl) && !e.shift.Contains(ssAlt);
+    auto* focused = dynamic_cast<TWinControl*>(dest);
+    if (plainTab && (!focused || focused == form || !focused->WantsTabKey())) {
+      if (e.kind == TInputEvent::KeyDown) form->SelectNextTab(!e.shift.Contains(ssShift), true);
+      if (e.kind != TInputEvent::KeyPress) return;
+    }
+    if (e.kind == TInputEvent::KeyPress && e.ch == '\t' &&
+        (!focused || focused == form || !focused->WantsTabKey()))
+      return;
   }
   if (IsMouse(e.kind)) {
     mouse.pos_ = dest->ClientToScreen(e.pos);
@@ -186,7 +256,7 @@ void TApplication::Deliver(TControl* target, TInputEvent e) {
       left->Dispatch(leave);
     }
     hover_ = dest;
-    detail::CursorChanged(GetParentForm(dest));
+    if (TForm* f = GetParentForm(dest); f && f->Surface()) f->Surface()->CursorChanged();
   } else if (e.kind == TInputEvent::MouseLeave && form) {
     if (!hover_) return;
     dest = hover_;
@@ -206,7 +276,8 @@ void TApplication::ProcessMessages() {
   if (paintPending_) {
     paintPending_ = false;
     for (TForm* f : std::vector<TForm*>(forms_))
-      if (f->Showing() && f->PaintPending()) detail::FormNeedsUpdate(f);
+      if ((f->Showing() || f->Surface()) && f->PaintPending() && f->Surface())
+        f->Surface()->PictureChanged();
   }
 }
 
@@ -228,7 +299,18 @@ void TScreen::SetCursor(TCursor c) {
   if (cursor_ == c) return;
   cursor_ = c;
   if (OnCursorChange) OnCursorChange();
-  for (TForm* f : Application().Forms()) detail::CursorChanged(f);
+  for (TForm* f : Application().Forms())
+    if (f->Surface()) f->Surface()->CursorChanged();
+}
+
+int32_t TScreen::PixelsPerInch() const {
+  return detail::ScreenMetrics().ppi;
+}
+int32_t TScreen::Width() const {
+  return detail::ScreenMetrics().width;
+}
+int32_t TScreen::Height() const {
+  return detail::ScreenMetrics().height;
 }
 
 const TCursorShape* TScreen::Cursors(TCursor index) const {

@@ -370,28 +370,45 @@ TBitmap::TBitmap(int32_t width, int32_t height) : data_(std::make_unique<detail:
 TBitmap::~TBitmap() = default;
 
 int32_t TBitmap::Width() const {
-  return data_->image.width();
+  return data_->Width();
 }
 int32_t TBitmap::Height() const {
-  return data_->image.height();
+  return data_->Height();
+}
+
+// A white image of the logical size at the given scale, holding what fits of old.
+static QImage Reallocate(const QImage& old, int32_t width, int32_t height, int32_t scale) {
+  if (width == 0 || height == 0) return QImage();
+  if (scale > 1 && (int64_t{width} * scale > 1 << 20 || int64_t{height} * scale > 1 << 20))
+    throw EOutOfMemory();
+  QImage next(width * scale, height * scale, QImage::Format_RGB32);
+  if (next.isNull()) throw EOutOfMemory();
+  next.setDevicePixelRatio(scale);
+  next.fill(0xFFFFFFFF);
+  if (!old.isNull()) {
+    QPainter p(&next);
+    p.drawImage(0, 0, old);
+  }
+  return next;
 }
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height() && !(width && data_->image.isNull())) return;
-  if (width == 0 || height == 0) {
-    data_->image = QImage();
-    return;
-  }
-  QImage next(width, height, QImage::Format_RGB32);
-  if (next.isNull()) throw EOutOfMemory();
-  next.fill(0xFFFFFFFF);
-  if (!data_->image.isNull()) {
-    QPainter p(&next);
-    p.drawImage(0, 0, data_->image);
-  }
-  data_->image = std::move(next);
+  data_->image = Reallocate(data_->image, width, height, data_->Scale);
+}
+
+int32_t TBitmap::PixelRatio() const {
+  return data_->Scale;
+}
+
+void TBitmap::SetPixelRatio(int32_t ratio) {
+  ratio = std::clamp(ratio, 1, 8);
+  if (ratio == data_->Scale) return;
+  const int32_t w = Width(), h = Height();
+  data_->Scale = ratio;
+  data_->image = Reallocate(data_->image, w, h, ratio);
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -402,6 +419,7 @@ void TBitmap::Assign(const TPersistent& Source) {
   auto* src = dynamic_cast<const TBitmap*>(&Source);
   if (!src) return TPersistent::Assign(Source);
   data_->image = src->data_->image.copy();
+  data_->Scale = src->data_->Scale;
   Changed();
 }
 
@@ -450,6 +468,8 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
       !img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
     throw EInOutError("Cannot read image file " + fileName, 2);
   data_->image = img.convertToFormat(QImage::Format_RGB32);
+  data_->image.setDevicePixelRatio(1);
+  data_->Scale = 1;
   Changed();
 }
 
@@ -465,6 +485,8 @@ bool TBitmap::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   QImage img;
   if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return false;
   data_->image = img.convertToFormat(QImage::Format_RGB32);
+  data_->image.setDevicePixelRatio(1);
+  data_->Scale = 1;
   Changed();
   return true;
 }

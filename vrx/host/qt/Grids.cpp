@@ -32,6 +32,7 @@ TInplaceEdit::TInplaceEdit(TCustomGrid* AGrid) : TCustomEdit(nullptr), grid_(AGr
   SetBorderStyle(bsNone);
   SetAutoSelect(true);
   SetVisible(false);
+  SetTabStop(false);  // the grid hands the focus to its editor; Tab passes it by
 }
 
 void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -42,6 +43,14 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TInplaceEdit::KeyPress(char& Key) {
   grid_->EditorKeyPress(Key);
   if (Key != 0) TCustomEdit::KeyPress(Key);
+}
+
+bool TInplaceEdit::WantsTabKey() const {
+  return grid_->WantsTabKey();
+}
+
+bool TCustomGrid::WantsTabKey() const {
+  return options_.Contains(goTabs);
 }
 
 void TInplaceEdit::DoExit() {

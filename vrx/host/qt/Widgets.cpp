@@ -118,7 +118,7 @@ void DrawTransparent(TCanvas& c, const TRect& r, TBitmap& bmp) {
 }
 
 void PictureChanged(TControl* c) {
-  FormNeedsUpdate(GetParentForm(c));
+  if (TForm* f = GetParentForm(c); f && f->Surface()) f->Surface()->PictureChanged();
 }
 
 // ---- ScrollBar ----------------------------------------------------------------
