@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "vrx/Export.h"
 #include "vrx/host/Controls.h"
 #include "vrx/host/Graphics.h"
+
+VRX_API_BEGIN
 
 namespace vrx {
 
@@ -24,3 +27,5 @@ void CopyToMetafile(TControl& control, TMetafile& mf);
 void CopyToClipboard(TControl& control);
 
 }  // namespace vrx
+
+VRX_API_END

@@ -519,7 +519,7 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
                         int& patternPos) {
   const QRgb pen = ToQRgb(st.Pen.Color);
   const auto& pattern = PatternOf(st.Pen.Style);
-  if (pattern.empty() && st.Pen.Mode == pmCopy) {
+  if (pattern.empty() && st.Pen.Mode == pmCopy && data_.Scale == 1) {
     // Solid copy, the common case: the image is reached once, not per pixel.
     QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
     const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
@@ -611,14 +611,22 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
       });
   }
   const QRgb pen = ToQRgb(st.Pen.Color), brush = ToQRgb(st.Brush.Color);
+  const int32_t sc = data_.Scale;  // device pixels per logical pixel
   for (int32_t y = box.Top; y < box.Bottom; ++y) {
     const uchar* m = mask.constScanLine(y - box.Top);
-    QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y));
-    for (int32_t x = box.Left; x < box.Right; ++x) {
-      uchar v = m[x - box.Left];
-      if (v) row[x] = Combine(v == kOutline ? pen : brush, row[x], st.Pen.Mode);
+    for (int32_t dy = 0; dy < sc; ++dy) {
+      QRgb* row = reinterpret_cast<QRgb*>(data_.image.scanLine(y * sc + dy));
+      for (int32_t x = box.Left; x < box.Right; ++x) {
+        const uchar v = m[x - box.Left];
+        if (!v) continue;
+        for (int32_t dx = 0; dx < sc; ++dx) {
+          QRgb& px = row[x * sc + dx];
+          px = Combine(v == kOutline ? pen : brush, px, st.Pen.Mode);
+        }
+      }
     }
   }
+  Touched();
 }
 
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
@@ -689,14 +697,22 @@ void RasterDevice::SetPixel(int32_t x, int32_t y, TColor c) {
 
 void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
   if (count == 0 || data_.image.isNull()) return;
-  const int64_t w = data_.image.width(), h = data_.image.height();
+  const int64_t w = data_.Width(), h = data_.Height();
+  const int32_t s = data_.Scale;
   const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
   QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once, not per pixel
   const QRgb rgb = ToQRgb(c);
   for (size_t i = 0; i < count; ++i) {
     const int64_t x = int64_t{origin.X} + offsets[i].X, y = int64_t{origin.Y} + offsets[i].Y;
-    if (x >= 0 && y >= 0 && x < w && y < h) bits[y * stride + x] = rgb;
+    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+    if (s == 1) {
+      bits[y * stride + x] = rgb;
+      continue;
+    }
+    // A logical pixel covers s x s device pixels on a high-resolution bitmap.
+    for (int32_t dy = 0; dy < s; ++dy) std::fill_n(bits + (y * s + dy) * stride + x * s, s, rgb);
   }
+  Touched();
 }
 
 QImage RasterDevice::Copy(const TRect& r) const {
