@@ -157,8 +157,8 @@ class LineBatch {
 
   // Goes on from item last (already added) through the items that follow
   // while keep(item) holds, adding map(item) for each; returns the last
-  // item taken. The state of the pixel column being gathered lives in
-  // registers here, since nearly every point falls into that column.
+  // item taken. The pixel column being gathered is a local copy here, which
+  // the compiler keeps in registers, since nearly every point falls into it.
   template <class Keep, class Map>
   TDrawCan* AddWhile(TDrawCan* last, Keep keep, Map map) {
     TDrawCan* q = last->Next();
@@ -169,38 +169,19 @@ class LineBatch {
       }
       return last;
     }
-    int32_t x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
-    bool hasHist = hasHist_;
-    TPoint lo = lo_, hi = hi_, end = last_;
+    Column col = col_;
     for (; keep(q); q = q->Next()) {
       const TPoint p = map(q);
       last = q;
-      if (p.X == x) {
-        ++n;
-        if (p.Y != end.Y) {
-          hLo = std::min(hLo, end.Y);
-          hHi = std::max(hHi, end.Y);
-          hasHist = true;
-        }
-        if (p.Y < lo.Y) {
-          lo = p;
-          loAt = n;
-        }
-        if (p.Y > hi.Y) {
-          hi = p;
-          hiAt = n;
-        }
-        end = p;
+      if (p.X == col.x) {
+        col.Gather(p);
         continue;
       }
-      n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
-      lo_ = lo, hi_ = hi, last_ = end;
+      col_ = col;
       Take(p);  // ends the column and starts the next
-      x = x_, n = n_, loAt = loAt_, hiAt = hiAt_, hLo = histLo_, hHi = histHi_;
-      hasHist = hasHist_, lo = lo_, hi = hi_, end = last_;
+      col = col_;
     }
-    n_ = n, loAt_ = loAt, hiAt_ = hiAt, histLo_ = hLo, histHi_ = hHi, hasHist_ = hasHist;
-    lo_ = lo, hi_ = hi, last_ = end;
+    col_ = col;
     return last;
   }
 
@@ -215,34 +196,47 @@ class LineBatch {
   }
 
  private:
+  // The points of one pixel column: its first and last, its extremes with
+  // the order they came in, and the span of the blocks of equal points
+  // before the last (the history), which decides whether the last is drawn.
+  struct Column {
+    int32_t x = 0, n = 0, loAt = 0, hiAt = 0, histLo = 0, histHi = 0;
+    bool hasHist = false;
+    TPoint first, lo, hi, last;
+
+    void Start(TPoint p) {
+      x = p.X;
+      first = lo = hi = last = p;
+      n = loAt = hiAt = 0;
+      hasHist = false;
+      histLo = histHi = p.Y;
+    }
+    void Gather(TPoint p) {
+      ++n;
+      if (p.Y != last.Y) {
+        // The block of equal points that ended joins the history.
+        histLo = std::min(histLo, last.Y);
+        histHi = std::max(histHi, last.Y);
+        hasHist = true;
+      }
+      if (p.Y < lo.Y) {
+        lo = p;
+        loAt = n;
+      }
+      if (p.Y > hi.Y) {
+        hi = p;
+        hiAt = n;
+      }
+      last = p;
+    }
+  };
+
   void Take(TPoint p) {
     if (!reduce_) return Push(p);
-    if (run_ && p.X == x_) {
-      ++n_;
-      if (p.Y != last_.Y) {
-        // The block of equal points that ended joins the history.
-        histLo_ = std::min(histLo_, last_.Y);
-        histHi_ = std::max(histHi_, last_.Y);
-        hasHist_ = true;
-      }
-      if (p.Y < lo_.Y) {
-        lo_ = p;
-        loAt_ = n_;
-      }
-      if (p.Y > hi_.Y) {
-        hi_ = p;
-        hiAt_ = n_;
-      }
-      last_ = p;
-      return;
-    }
+    if (run_ && p.X == col_.x) return col_.Gather(p);
     EmitRun();
     run_ = true;
-    x_ = p.X;
-    first_ = lo_ = hi_ = last_ = p;
-    n_ = loAt_ = hiAt_ = 0;
-    hasHist_ = false;
-    histLo_ = histHi_ = p.Y;
+    col_.Start(p);
   }
 
   // Whether the lines through a column's points leave out the last one: it
@@ -254,33 +248,34 @@ class LineBatch {
   void EmitRun() {
     if (!run_) return;
     run_ = false;
+    const Column& c = col_;
     TPoint seq[6];
     int k = 0;
     auto add = [&](TPoint p) {
       if (k == 0 || seq[k - 1].Y != p.Y) seq[k++] = p;
     };
-    add(first_);
-    if (loAt_ <= hiAt_) {
-      add(lo_);
-      add(hi_);
+    add(c.first);
+    if (c.loAt <= c.hiAt) {
+      add(c.lo);
+      add(c.hi);
     } else {
-      add(hi_);
-      add(lo_);
+      add(c.hi);
+      add(c.lo);
     }
-    add(last_);
-    bool origOut = EndLeftOut(hasHist_, histLo_, histHi_, last_.Y);
+    add(c.last);
+    bool origOut = EndLeftOut(c.hasHist, c.histLo, c.histHi, c.last.Y);
     // The same test on the reduced points: everything before the last one.
     int32_t rLo = seq[0].Y, rHi = seq[0].Y;
     for (int i = 0; i + 1 < k; ++i) {
       rLo = std::min(rLo, seq[i].Y);
       rHi = std::max(rHi, seq[i].Y);
     }
-    bool reducedOut = EndLeftOut(k > 1, rLo, rHi, last_.Y);
+    bool reducedOut = EndLeftOut(k > 1, rLo, rHi, c.last.Y);
     if (reducedOut && !origOut) {
       // Step back to the other extreme and return, so the end is covered.
-      TPoint other = last_.Y == hi_.Y ? lo_ : hi_;
+      TPoint other = c.last.Y == c.hi.Y ? c.lo : c.hi;
       seq[k++] = other;
-      seq[k++] = last_;
+      seq[k++] = c.last;
     }
     for (int i = 0; i < k; ++i) Push(seq[i]);
   }
@@ -298,10 +293,8 @@ class LineBatch {
   TPoint& remembered_;
   bool allowed_, reduce_ = false;
   std::vector<TPoint> buf_;
-  // The pending run of one pixel column.
-  bool run_ = false, hasHist_ = false;
-  int32_t x_ = 0, n_ = 0, loAt_ = 0, hiAt_ = 0, histLo_ = 0, histHi_ = 0;
-  TPoint first_, lo_, hi_, last_;
+  bool run_ = false;  // whether col_ holds a pending column
+  Column col_;
 };
 
 }  // namespace
