@@ -72,7 +72,9 @@ TEST(ChartFastPath, DoubleMappingAgreesWithExtendedOrDeclines) {
           px != Reference(s, o, shift, xy[0]) || py != Reference(-s, 700 + s * c.lo, 11, xy[1]);
     }
     EXPECT_EQ(wrong, 0u);
-    if (c.mostlyFast) EXPECT_GT(fast, 19000u);
+    if (c.mostlyFast) {
+      EXPECT_GT(fast, 19000u);
+    }
   }
 }
 
