@@ -123,21 +123,21 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < t.Rows(); ++i) sig->DrawTo(time[i], model(time[i], p));
     sig->ShowGraf();
 
-    chart::TRIdidi* spec = AddChart(form, 300, "Spectrum without the trend");
-    spec->SetIdAbscissa("frequency [Hz]");
-    spec->SetIdOrdinate("magnitude");
-    spec->SetRange(0, 0, (n / 2) * df, 1.15 * peak);
-    spec->SetDataColor(RGB(0, 110, 0));
-    spec->MoveTo(0, fft.Magnitude(0));
-    for (int32_t j = 1; j <= n / 2; ++j) spec->DrawTo(j * df, fft.Magnitude(j));
-    spec->SetDataColor(clRed);
+    chart::TRIdidi* spectrum = AddChart(form, 300, "Spectrum without the trend");
+    spectrum->SetIdAbscissa("frequency [Hz]");
+    spectrum->SetIdOrdinate("magnitude");
+    spectrum->SetRange(0, 0, (n / 2) * df, 1.15 * peak);
+    spectrum->SetDataColor(RGB(0, 110, 0));
+    spectrum->MoveTo(0, fft.Magnitude(0));
+    for (int32_t j = 1; j <= n / 2; ++j) spectrum->DrawTo(j * df, fft.Magnitude(j));
+    spectrum->SetDataColor(clRed);
     for (int32_t b : best)
       if (b > 0) {
         char label[16];
         std::snprintf(label, sizeof label, "%.2f Hz", b * df);
-        spec->Text(b * df, fft.Magnitude(b), 10, label);
+        spectrum->Text(b * df, fft.Magnitude(b), 10, label);
       }
-    spec->ShowGraf();
+    spectrum->ShowGraf();
 
     form.Show();
     TBitmap shot;
