@@ -262,6 +262,16 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
   std::vector<double> diag(m_, 0), g(m_), pNew(m_), step(m_), fNew, rNew, jstep(n_);
   double lambda = 1.0E-3, nu = 2;
   bool done = false, jacCurrent = true, jacValid = true;
+  // After a rejected step: more damping, or the end when no damping helps.
+  auto raiseDamping = [&] {
+    lambda *= nu;
+    nu *= 2;
+    if (lambda < 1.0E300) return true;
+    res.Status = TFitStatus::StepConverged;
+    res.Message = "no step lowers the residual sum of squares";
+    done = true;
+    return false;
+  };
   res.Status = TFitStatus::IterationLimit;
   res.Message = "the iteration limit was reached";
   for (int iter = 1; iter <= opt_.MaxIterations && !done; ++iter) {
@@ -390,14 +400,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
         }
       }
       if (!accelOk) {
-        lambda *= nu;
-        nu *= 2;
-        if (!(lambda < 1.0E300)) {
-          res.Status = TFitStatus::StepConverged;
-          res.Message = "no step lowers the residual sum of squares";
-          done = true;
-          break;
-        }
+        if (!raiseDamping()) break;
         continue;
       }
       std::fill(step.begin(), step.end(), 0.0);
@@ -464,14 +467,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
         done = true;
         break;
       }
-      lambda *= nu;
-      nu *= 2;
-      if (!(lambda < 1.0E300)) {
-        res.Status = TFitStatus::StepConverged;
-        res.Message = "no step lowers the residual sum of squares";
-        done = true;
-        break;
-      }
+      if (!raiseDamping()) break;
     }
     if (!jacCurrent) {
       if (!Jacobian(p, f, jac)) {
