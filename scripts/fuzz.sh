@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
+if ! [ "$seconds" -ge 1 ] 2>/dev/null; then
+  echo "usage: scripts/fuzz.sh [seconds per target, at least 1] [target...]" >&2
+  exit 2
+fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVRX_BUILD_FUZZ=ON -DVRX_BUILD_GALLERY=OFF >/dev/null
 targets=("$@")

@@ -424,6 +424,33 @@ TEST_F(ChartFiles, CopyToBitmapIsTheChartAsShownAndBlackWhiteOnRequest) {
   EXPECT_EQ(s.chart->Picture().Canvas().Pixels(x, y), clRed) << "the screen is not touched";
 }
 
+// Black and white drops the colours of the lines, not their dashes.
+TEST_F(ChartFiles, BlackWhiteKeepsThePenStylesOfLines) {
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  c.SetBounds(0, 0, 400, 300);
+  c.SetRange(0, 0, 100, 100);
+  c.SetDataColor(clRed);
+  c.MoveTo(0, 50);
+  c.DrawTo(50, 50);
+  c.SetPenStyle(psDash);
+  c.DrawTo(100, 50);
+  c.ShowGraf();
+  int32_t x0, x1, y;
+  c.R2M(55, 50, x0, y);
+  c.R2M(95, 50, x1, y);
+  TBitmap colour, bw;
+  c.CopyToBitmap(&colour, false);
+  c.CopyToBitmap(&bw, true);
+  int inkColour = 0, inkBw = 0;
+  for (int32_t x = x0; x < x1; ++x) {
+    inkColour += colour.Canvas().Pixels(x, y) == clRed;
+    inkBw += bw.Canvas().Pixels(x, y) == clBlack;
+  }
+  EXPECT_LT(inkColour, x1 - x0) << "the dashed half has gaps";
+  EXPECT_EQ(inkBw, inkColour);
+}
+
 TEST_F(ChartFiles, RenderingsRestoreTheColoursTheyChangeForBlackWhite) {
   const std::string pdf = Path("page.pdf");
   const std::string oldFile = Printer().FileName;

@@ -331,8 +331,12 @@ TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
     ASSERT_GT(added, kItems / 2);
     // The second round refills the chunks the cleared list kept: it needs
     // no new memory, so nothing can fail.
-    if (round == 0) ASSERT_LT(added, kItems) << "the allocation failure was not reached";
-    if (round == 1) ASSERT_EQ(added, kItems);
+    if (round == 0) {
+      ASSERT_LT(added, kItems) << "the allocation failure was not reached";
+    }
+    if (round == 1) {
+      ASSERT_EQ(added, kItems);
+    }
     for (; added < kItems; ++added) c.DrawTo(added, -added);
     int i = 0;
     for (const TDrawCan* p = c.GetFirstItemLL(); p->ElemType != tkNone; p = p->Next(), ++i) {

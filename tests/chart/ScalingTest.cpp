@@ -137,6 +137,11 @@ TEST(Ranges, LogScaleOnANonPositiveRangePicksAPositiveOne) {
   EXPECT_FALSE(c.LogScaleY());
   EXPECT_FALSE(c.SetLogScaleY(true));
   EXPECT_FALSE(c.LogScaleY());
+  // A minimum range wider than the positive part refuses the move: no log axis.
+  c.SetMinRangeX(100);
+  c.SetRange(-50, 1, 50, 100);
+  EXPECT_FALSE(c.SetLogScaleX(true));
+  EXPECT_FALSE(c.LogScaleX());
 }
 
 TEST(Mapping, ZeroSizeDataAreaPutsEveryPointInTheMiddle) {

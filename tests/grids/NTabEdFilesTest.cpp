@@ -200,6 +200,10 @@ TEST(NTabEdFiles, ImportFailuresAndPartialReads) {
   EXPECT_EQ(t.GetRowAttrib(1), 255) << "low 8 bits of the rounded number";
   EXPECT_EQ(t.GetColName(2), "C-2");
   EXPECT_EQ(t.GetRowName(1), "R-1");
+  // A name cut to its 50 bytes keeps whole characters.
+  EXPECT_EQ(t.ImportASCText("c\n1\n1\nFALSE TRUE FALSE\n" + std::string(49, 'a') + "\xC3\xBC\n5\n"),
+            ntOK);
+  EXPECT_EQ(t.GetColName(1), std::string(49, 'a'));
   EXPECT_THROW(t.ImportASCFile(TempPath("missing.asc")), EInOutError);
   try {
     t.ImportASCFile(TempPath("missing.asc"));

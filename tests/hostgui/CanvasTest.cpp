@@ -72,6 +72,19 @@ TEST(Canvas, PolygonFillsAndOutlines) {
   EXPECT_EQ(s.c.Pixels(17, 8), clWhite);
 }
 
+// Coordinates near the ends of the integer range: only the visible part
+// costs anything, so these return at once.
+TEST(Canvas, ShapesReachingFarOutsideDrawTheirVisiblePart) {
+  Sheet s;
+  s.c.Brush().SetColor(clBlue);
+  s.c.Polygon({{-2000000000, 5}, {2000000000, 5}, {0, 15}});
+  EXPECT_EQ(s.c.Pixels(10, 10), clBlue);
+  EXPECT_EQ(s.c.Pixels(10, 17), clWhite);
+  s.c.MoveTo(-2000000000, 2);
+  s.c.LineTo(2000000000, 2);
+  EXPECT_EQ(s.c.Pixels(10, 2), clBlack);
+}
+
 TEST(Canvas, OutlinePolygonsSetEveryVertex) {
   // Outlines with a clear brush, including the triangle whose last vertex
   // used to stay unset and a concave shape.

@@ -333,6 +333,15 @@ TEST(NonlinearFit, UndeterminedParametersGiveInfiniteErrors) {
   EXPECT_NEAR(e.Params[0], 1, 1e-12);
   EXPECT_NEAR(e.Params[1], 2, 1e-12);
   EXPECT_TRUE(std::isinf(e.StdErrors[1]));
+  // Fewer points than parameters with absolute sigmas: no covariance either.
+  TNonlinearFitOptions abs;
+  abs.Sigma = {0.5};
+  abs.AbsoluteSigma = true;
+  const std::vector<double> x1 = {1}, y1 = {2};
+  const TNonlinearFitResult u = NonlinearFit(
+      x1, y1, [](double xv, Span p) { return p[0] + p[1] * xv + p[2] * xv * xv; }, {0, 0, 0}, abs);
+  ASSERT_EQ(u.StdErrors.size(), 3u);
+  for (double se : u.StdErrors) EXPECT_TRUE(std::isinf(se));
 }
 
 TEST(NonlinearFit, BadInputIsReportedNotThrown) {

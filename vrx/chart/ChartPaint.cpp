@@ -96,6 +96,7 @@ constexpr size_t kKindWordAt = offsetof(TDrawCan, LineWidth);
 constexpr uint64_t kKindMask = 0x000000FF0000FFFFull;
 constexpr size_t kPenWordAt = offsetof(TDrawCan, Color);
 constexpr uint64_t kPenMask = 0x000000FFFFFFFFFFull;
+constexpr uint64_t kPenStyleMask = 0x000000FF00000000ull;
 static_assert(offsetof(TDrawCan, ClassNum) == kKindWordAt + 1 &&
               offsetof(TDrawCan, ElemType) == kKindWordAt + 4);
 static_assert(offsetof(TDrawCan, PenStyle) == kPenWordAt + 4);
@@ -517,11 +518,13 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
       lines.Add(linear ? mapLinear(p) : map(p->x1, p->y1));
       // The items that follow with the same kind, class, width and pen go
       // straight into the batch; two masked words of the record tell.
+      // In black and white every colour is drawn black, but the pen style still counts.
+      const uint64_t penMask = BlackWhite ? kPenStyleMask : kPenMask;
       const uint64_t kindKey = Word(p, kKindWordAt) & kKindMask;
-      const uint64_t penKey = Word(p, kPenWordAt) & kPenMask;
+      const uint64_t penKey = Word(p, kPenWordAt) & penMask;
       auto keep = [&](const TDrawCan* q) {
         return (Word(q, kKindWordAt) & kKindMask) == kindKey &&
-               (BlackWhite || (Word(q, kPenWordAt) & kPenMask) == penKey);
+               (Word(q, kPenWordAt) & penMask) == penKey;
       };
       if (linear)
         p = lines.AddWhile(p, keep, mapLinear);

@@ -434,6 +434,11 @@ bool TRIdidi::SetLogScaleX(bool v) {
     PositiveRange(lo, hi);
     logScaleX_ = true;  // so that the new range is taken as a log range
     ForceRange(lo, rangeLoY_, hi, rangeHiY_, true, false);
+    // The zoom limits may refuse the positive range: then no log axis.
+    if (rangeLoX_ < kLogMin || rangeHiX_ < kLogMin) {
+      logScaleX_ = false;
+      return false;
+    }
   }
   logScaleX_ = v;
   AdjustScaling();
@@ -449,6 +454,11 @@ bool TRIdidi::SetLogScaleY(bool v) {
     PositiveRange(lo, hi);
     logScaleY_ = true;
     ForceRange(rangeLoX_, lo, rangeHiX_, hi, true, false);
+    // The zoom limits may refuse the positive range: then no log axis.
+    if (rangeLoY_ < kLogMin || rangeHiY_ < kLogMin) {
+      logScaleY_ = false;
+      return false;
+    }
   }
   logScaleY_ = v;
   AdjustScaling();

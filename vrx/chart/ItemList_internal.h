@@ -70,7 +70,10 @@ class ItemPool {
       ++used_;
       // Lists are filled in order: asking for the records a little ahead
       // hides the wait for their memory (a prefetch never faults).
-      __builtin_prefetch(rec + 16, 1);
+      // The address is formed as an integer: it may lie past the chunk.
+      __builtin_prefetch(
+          reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(rec) + 16 * sizeof(TDrawCan)),
+          1);
     }
     std::memset(static_cast<void*>(rec), 0, sizeof(TDrawCan));
     return rec;

@@ -21,6 +21,7 @@
 #include "vrx/grids/NTabEd.h"
 #include "vrx/grids/NTabEd_internal.h"
 #include "vrx/host/TextFile.h"
+#include "vrx/host/Utf8.h"
 #include "vrx/math/NumText.h"
 
 namespace vrx::grids {
@@ -438,10 +439,7 @@ int32_t TNTabEd::ReadTable(std::string_view text, bool whole, int32_t Col, int32
     vnClosing_ = false;
     return name;
   };
-  auto cut = [](std::string s) {
-    if (s.size() > kMaxName) s.resize(kMaxName);
-    return s;
-  };
+  auto cut = [](const std::string& s) { return Utf8Cut(s, kMaxName); };
   // Targets are 64-bit: a block may start anywhere, even far off the table.
   const int64_t col0 = whole ? 1 : Col, row0 = whole ? 1 : Row;
   if (h.colNames) {

@@ -123,7 +123,9 @@ bool TSafeFile::Open(const std::string& FileName) {
   const std::string stem = "." + base.substr(0, std::min<size_t>(base.size(), 200)) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = (dir == "/" ? "" : dir) + "/" + stem + RandomSuffix() + ".tmp";
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    // Never more open than the file it replaces, even before the rename.
+    const mode_t mode = keepMode_ ? static_cast<mode_t>(mode_ & 0777) : 0666;
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd_ >= 0) {
       tempName_ = std::move(name);
       return true;
@@ -228,6 +230,8 @@ bool ReadFileBytes(const std::string& FileName, std::string& Bytes, std::string*
     err = errno;
   else if (S_ISDIR(st.st_mode))
     err = EISDIR;
+  else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    err = EINVAL;  // devices such as /dev/zero never end
   if (err != 0) {
     ::close(fd);
     return fail(err);

@@ -92,9 +92,9 @@ class TSafeFile {
 bool SaveFileSafely(const std::string& FileName, std::string_view Bytes,
                     std::string* Why = nullptr);
 
-// The whole of a regular file, read by its byte name. False (and Bytes
-// empty) when it cannot be opened or read, or is a directory; the reason
-// goes to *Why when given.
+// The whole of a regular file (or what a pipe delivers), read by its byte
+// name. False (and Bytes empty) when it cannot be opened or read, or is a
+// directory or a device; the reason goes to *Why when given.
 bool ReadFileBytes(const std::string& FileName, std::string& Bytes, std::string* Why = nullptr);
 
 }  // namespace vrx

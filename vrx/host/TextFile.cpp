@@ -48,7 +48,9 @@ TTextFile::TTextFile(TTextFile&& other) noexcept {
 TTextFile& TTextFile::operator=(TTextFile&& other) noexcept {
   if (this == &other) return *this;
   if (file_) std::fclose(file_);
-  save_.reset();  // an unfinished save of this object is dropped
+  // What this object has written is kept, as its destructor would keep it.
+  if (save_ && std::uncaught_exceptions() <= unwinding_) save_->Commit();
+  save_.reset();
   fileName_ = std::move(other.fileName_);
   inMemory_ = other.inMemory_;
   assigned_ = other.assigned_;

@@ -23,27 +23,25 @@ constexpr char16_t kCp1252High[32] = {
 
 }  // namespace
 
+size_t Utf8LeadLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
 size_t Utf8CharLength(std::string_view s, size_t i) {
   if (i >= s.size()) return 0;
   const unsigned char b = Byte(s, i);
-  if (b < 0x80) return 1;
+  const size_t n = Utf8LeadLength(b);
+  if (n == 1) return 1;
   // Well-formed sequences only: no overlong forms, no surrogates, nothing
   // above U+10FFFF (the second byte's range carries those rules).
-  size_t n;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 1;
-  }
+  if (b == 0xE0) lo = 0xA0;
+  if (b == 0xED) hi = 0x9F;
+  if (b == 0xF0) lo = 0x90;
+  if (b == 0xF4) hi = 0x8F;
   if (i + 1 >= s.size() || Byte(s, i + 1) < lo || Byte(s, i + 1) > hi) return 1;
   for (size_t k = 2; k < n; ++k)
     if (!Continuation(s, i + k)) return 1;

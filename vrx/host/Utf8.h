@@ -19,6 +19,10 @@ namespace vrx {
 // well-formed UTF-8 sequence (2..4), otherwise 1. 0 when i is at or past the end.
 size_t Utf8CharLength(std::string_view s, size_t i);
 
+// The length a UTF-8 sequence starting with this byte announces (2..4), or 1
+// for a byte that cannot start one.
+size_t Utf8LeadLength(unsigned char lead);
+
 // The start of the character after / before the one at byte i.
 size_t Utf8Next(std::string_view s, size_t i);
 size_t Utf8Prev(std::string_view s, size_t i);

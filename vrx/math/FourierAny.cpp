@@ -106,13 +106,10 @@ void FftAnyPlan::Forward(double* d, const double* src) const {
     return;
   }
   if (src != nullptr && src != d) std::memcpy(d, src, 2 * n_ * sizeof(double));
-  if (!radices_.empty()) {
+  if (!radices_.empty())
     MixedRadix(d);
-  } else if (chirpLen_ != 0) {
+  else
     Chirp(d);
-  } else {
-    pow2_->Forward(d);
-  }
 }
 
 void FftAnyPlan::Inverse(double* d) const {

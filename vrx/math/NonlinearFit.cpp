@@ -181,9 +181,11 @@ void Fitter::Covariance(TNonlinearFitResult& res, const std::vector<double>& jac
   const double inf = std::numeric_limits<double>::infinity();
   res.Covariance.assign(m_ * m_, inf);
   res.StdErrors.assign(m_, inf);
+  // Fewer points than parameters leave J^T J singular (and R not square).
+  if (n_ < m_) return;
   double s2 = 1;
   if (!opt_.AbsoluteSigma) {
-    if (n_ <= m_) return;
+    if (n_ == m_) return;
     s2 = res.Rss / static_cast<double>(n_ - m_);
   }
   QR qr;
@@ -355,8 +357,7 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
       qs.ApplyQt(rhs);
       std::vector<double> d;
       if (!qs.SolveR(rhs, d)) {
-        lambda *= nu;
-        nu *= 2;
+        if (!raiseDamping()) break;
         continue;
       }
       // Geodesic acceleration: the residuals' second derivative along the
@@ -445,7 +446,8 @@ TNonlinearFitResult Fitter::Run(std::vector<double> p) {
         r.swap(rNew);
         rss = rssNew;
         const double t = 2 * rho - 1;
-        lambda *= std::max(1.0 / 3, 1 - t * t * t);
+        // Kept above zero: a damping that underflowed could never grow again.
+        lambda = std::max(lambda * std::max(1.0 / 3, 1 - t * t * t), 1.0E-300);
         nu = 2;
         jacCurrent = false;
         if (rss == 0) {

@@ -33,7 +33,14 @@ TForm* ControlHost::Form() const {
 void ControlHost::SetControl(TControl* control) {
   TForm* form = Form();
   if (!form || control == control_) return;
-  if (control_ && control_->Parent() == form) control_->SetParent(nullptr);
+  // The control is the caller's and may be gone by now: only a control that
+  // is still on the form is taken off it.
+  for (int32_t i = 0; control_ && i < form->ControlCount(); ++i) {
+    if (form->Controls(i) == control_) {
+      control_->SetParent(nullptr);
+      break;
+    }
+  }
   control_ = control;
   if (!control) return;
   if (control->Width() > 0 && control->Height() > 0)

@@ -538,12 +538,24 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
   });
 }
 
+// The exact paths walk every pixel of an edge, inside the clip or not; points
+// far outside it (a caller's unclamped coordinates) go to the painter, which
+// clips first, so a shape can never keep the walk busy for billions of steps.
+static bool WalkableFrom(const TRect& clip, const std::vector<TPoint>& pts) {
+  constexpr int64_t kReach = 1 << 16;
+  return std::all_of(pts.begin(), pts.end(), [&](TPoint p) {
+    return p.X >= int64_t{clip.Left} - kReach && p.X <= int64_t{clip.Right} + kReach &&
+           p.Y >= int64_t{clip.Top} - kReach && p.Y <= int64_t{clip.Bottom} + kReach;
+  });
+}
+
 void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
   if (!PenVisible(st) || pts.size() < 2 || data_.image.isNull()) return;
   const bool thin = st.Map.IsIdentity() && st.Pen.Width <= 1;
   if (!thin) return PainterDevice::Polyline(st, pts);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty()) return;
+  if (!WalkableFrom(clip, pts)) return PainterDevice::Polyline(st, pts);
   // Smoothed, a line made only of horizontal and vertical pieces has no
   // edges to smooth and keeps its exact pixels (grids, ticks, frames); any
   // other goes to the painter whole, in one call however long it is.
@@ -632,7 +644,9 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   if (data_.image.isNull()) return;
   bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
-  if (s.Kind == ShapeKind::Polygon && Exact(st) && simpleBrush) return ExactPolygon(st, s.Points);
+  if (s.Kind == ShapeKind::Polygon && Exact(st) && simpleBrush &&
+      WalkableFrom(DeviceClip(st), s.Points))
+    return ExactPolygon(st, s.Points);
   // Axis-parallel boxes have no edges to smooth: they stay exact.
   const bool exactBox = st.Map.IsIdentity() && st.Pen.Width <= 1;
   if (s.Kind != ShapeKind::Rectangle || !exactBox || !simpleBrush)

@@ -25,6 +25,14 @@ namespace vrx {
 
 namespace {
 
+// A mapped coordinate as a device integer: far-off points are held at a
+// billion device units (beyond any page, within every integer type used
+// here) and NaN goes to 0, so nothing wraps around before clipping.
+int32_t DeviceCoord(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::lround(std::clamp(v, -1.0E9, 1.0E9)));
+}
+
 using detail::MetaRecord;
 using detail::ShapeArgs;
 using detail::ShapeKind;
@@ -784,8 +792,7 @@ std::vector<TPoint> CutPolygon(const std::vector<TPoint>& pts, const TRect& lim)
     poly = std::move(out);
   }
   std::vector<TPoint> res;
-  for (auto [x, y] : poly)
-    res.push_back({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
+  for (auto [x, y] : poly) res.push_back({DeviceCoord(x), DeviceCoord(y)});
   return res;
 }
 
@@ -804,8 +811,8 @@ class Player {
     const TPaintState& st = rec.state;
     Clip(st);
     const TCanvasMap& m = st.Map;
-    auto X = [&](double x) { return static_cast<int32_t>(std::lround(x * m.ScaleX + m.OffsetX)); };
-    auto Y = [&](double y) { return static_cast<int32_t>(std::lround(y * m.ScaleY + m.OffsetY)); };
+    auto X = [&](double x) { return DeviceCoord(x * m.ScaleX + m.OffsetX); };
+    auto Y = [&](double y) { return DeviceCoord(y * m.ScaleY + m.OffsetY); };
     auto P = [&](TPoint p) { return TPoint{X(p.X), Y(p.Y)}; };
     auto R = [&](const TRect& r) {
       return NormalizeRect({X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)});

@@ -23,15 +23,6 @@ bool IsWordChar(char c) {
   return b >= 0x80 || std::isalnum(b) || c == '_';
 }
 
-// The number of bytes a UTF-8 sequence starting with lead announces (1 for
-// anything that cannot start one).
-size_t AnnouncedLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 1;
-}
-
 std::string NormalizeBreaks(const std::string& s) {
   std::string out;
   out.reserve(s.size());
@@ -501,10 +492,10 @@ void TCustomEdit::KeyPress(char& Key) {
   } else {
     // A lead byte whose sequence never completed goes in as it is.
     if (!pendingChar_.empty()) UserInsert(std::exchange(pendingChar_, {}));
-    if (AnnouncedLength(b) > 1) pendingChar_ = std::string(1, Key);
+    if (Utf8LeadLength(b) > 1) pendingChar_ = std::string(1, Key);
   }
   if (!pendingChar_.empty()) {
-    if (pendingChar_.size() >= AnnouncedLength(static_cast<unsigned char>(pendingChar_[0])))
+    if (pendingChar_.size() >= Utf8LeadLength(static_cast<unsigned char>(pendingChar_[0])))
       UserInsert(std::exchange(pendingChar_, {}));
     return;
   }

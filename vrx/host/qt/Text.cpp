@@ -1,18 +1,17 @@
 #include "vrx/host/qt/Text_internal.h"
 
+#include <string>
+
 #include "vrx/host/Utf8.h"
 
 namespace vrx::detail {
 
 QString ToQString(std::string_view s) {
   if (IsUtf8(s)) return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  QString out;
-  out.reserve(static_cast<qsizetype>(s.size()));
-  for (size_t i = 0; i < s.size(); i = Utf8Next(s, i)) {
-    const char32_t cp = Utf8Decode(s, i);
-    out.append(QString::fromUcs4(&cp, 1));
-  }
-  return out;
+  std::u32string cps;
+  cps.reserve(s.size());
+  for (size_t i = 0; i < s.size(); i = Utf8Next(s, i)) cps += Utf8Decode(s, i);
+  return QString::fromUcs4(cps.data(), static_cast<qsizetype>(cps.size()));
 }
 
 std::string FromQString(const QString& s) {
