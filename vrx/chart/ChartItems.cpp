@@ -158,6 +158,8 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
   try {
     runs.reserve(total / (uint32_t{1} << detail::kSlotBits) + 4);
     for (uint64_t left = total; left > 0;) {
+      // Room first, so that a run once allocated is always recorded and freed on failure.
+      if (runs.size() == runs.capacity()) runs.reserve(2 * runs.capacity());
       Run r;
       r.rec = L.pool.AllocateRun(static_cast<uint32_t>(std::min<uint64_t>(left, UINT32_MAX)), r.ref,
                                  r.count);
