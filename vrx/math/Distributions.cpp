@@ -232,9 +232,11 @@ constexpr int kMaxExpansionTerms = 30;
 // of freedom on, and F with a few degrees of freedom on one side and many on
 // the other: where the continued fraction, whose terms depend on the digits
 // of 1 - x, runs long and loses accuracy.
+// Below b = 1/2 the upper gamma tail of b would come as 1 - P(b, z) while it
+// is small, so those (no distribution here has them) keep the fraction.
 constexpr double kLargeA = 500;
 bool LargeAExpansionFits(double a, double b, double u) {
-  if (!(a >= kLargeA) || !(u <= 1.5)) return false;
+  if (!(a >= kLargeA && a < kInf) || !(b >= 0.5) || !(u <= 1.5)) return false;
   const double r = (b + 2) / (a + 0.5 * (b - 1));
   return std::fabs(b - 1) * (u * u + r * r) <= 24 * 0.05;
 }
@@ -253,7 +255,12 @@ Tails BetaTailsLargeA(double a, double b, double u) {
   // P(s + 1) = P(s) - D(s), D(s) = z^s e^-z / Gamma(s + 1). The subtraction
   // in P costs at most the rounding of P(b), and those terms are weighted
   // by e_j (b)_2j / T^2j, far below 1.
-  const Tails g = GammaTails(b, z);
+  // Half an integer is Student t's case: the gamma tails of 1/2 are erfc and
+  // erf of sqrt(z), much cheaper than the general series and fraction.
+  const double rz = std::sqrt(z);
+  const Tails g =
+      b == 0.5 ? Tails{std::erf(rz), std::erfc(rz), 0.5 * std::log(z) - z - 0.5 * std::log(M_PI)}
+               : GammaTails(b, z);
   const bool upperSide = g.upper <= g.lower;
   double r = upperSide ? g.upper : g.lower;
   double d = ScaledExp(g.lnPrefix, 1 / b), s = b;
