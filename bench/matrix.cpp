@@ -2,11 +2,12 @@
 // one run: Invert, Determinant, Multiply and CalcDistMat at n = 100, 300, 1000.
 #include <benchmark/benchmark.h>
 
-// Eigen is header-only; its headers include each other relatively.
-#include <eigen3/Eigen/Dense>
 #include <algorithm>
 #include <random>
 #include <vector>
+
+// Eigen is header-only; its headers include each other relatively.
+#include <eigen3/Eigen/Dense>
 
 #include "vrx/math/Matrix.h"
 

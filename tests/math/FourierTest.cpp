@@ -201,8 +201,9 @@ TEST(FastFourier, TransformMatchesDirectSum) {
 }
 
 // Larger sizes, both parities of log2 N: the fused passes of the small
-// transforms, then past the cache-sized recursion and the tiled bit reversal: sampled lines against the direct sum, then the inverse
-// restores the samples.
+// transforms, then past the cache-sized recursion and the tiled bit
+// reversal. Sampled lines against the direct sum, then the inverse restores
+// the samples.
 TEST(FastFourier, LargeSizesAgreeAndRoundTrip) {
   ForEachIsa([] {
     TFastFourier f(nullptr);
