@@ -252,9 +252,12 @@ void BM_FftwMeasureJob(benchmark::State& state) {
   std::vector<cd> x(n), out(n);
   auto* in = reinterpret_cast<fftw_complex*>(x.data());
   auto* o = reinterpret_cast<fftw_complex*>(out.data());
-  // Planning with FFTW_MEASURE overwrites the arrays, so the samples come after.
+  // Planning with FFTW_MEASURE overwrites the arrays, so the samples come
+  // after, copied into the planned array (assigning a new vector would leave
+  // the plan on freed memory).
   fftw_plan p = fftw_plan_dft_1d(int(n), in, o, FFTW_BACKWARD, FFTW_MEASURE);
-  x = JobInput(n);
+  const std::vector<cd> samples = JobInput(n);
+  std::copy(samples.begin(), samples.end(), x.begin());
   for (auto _ : state) {
     fftw_execute(p);
     benchmark::DoNotOptimize(out.data());

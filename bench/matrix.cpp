@@ -2,9 +2,12 @@
 // one run: Invert, Determinant, Multiply and CalcDistMat at n = 100, 300, 1000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 // Eigen is header-only; its headers include each other relatively.
 #include <eigen3/Eigen/Dense>
-#include <random>
 
 #include "vrx/math/Matrix.h"
 
@@ -108,7 +111,14 @@ void BM_CalcDistMat_Eigen(benchmark::State& state) {
 
 }  // namespace
 
-#define VRX_SIZES ->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+// The fastest repetition beside the median: on a shared machine other work
+// only ever adds time, so the minimum is the steadier figure.
+double Fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+
+#define VRX_SIZES \
+  ->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest)
 BENCHMARK(BM_Invert_VRX) VRX_SIZES;
 BENCHMARK(BM_Invert_Eigen) VRX_SIZES;
 BENCHMARK(BM_Determinant_VRX) VRX_SIZES;

@@ -200,13 +200,14 @@ TEST(FastFourier, TransformMatchesDirectSum) {
   });
 }
 
-// Large sizes, both parities of log2 N, past the cache-sized recursion and the
-// tiled bit reversal: sampled lines against the direct sum, then the inverse
-// restores the samples.
+// Larger sizes, both parities of log2 N: the fused passes of the small
+// transforms, then past the cache-sized recursion and the tiled bit
+// reversal. Sampled lines against the direct sum, then the inverse restores
+// the samples.
 TEST(FastFourier, LargeSizesAgreeAndRoundTrip) {
   ForEachIsa([] {
     TFastFourier f(nullptr);
-    for (int l : {12, 13, 16, 17}) {
+    for (int l : {10, 11, 12, 13, 16, 17}) {
       const size_t n = size_t(1) << l;
       const std::vector<cd> x = RandomSamples(n, 100 + l);
       Load(f, x);
@@ -390,7 +391,8 @@ TEST(FastFourier, WholeArraysMatchPerValueAccess) {
 // recursion, for other lengths, with a window, and when x is the store.
 TEST(FastFourier, TransformFromArrayEqualsLoadThenTransform) {
   ForEachIsa([] {
-    for (size_t n : {size_t(1), size_t(4), size_t(8), size_t(64), size_t(1) << 13, size_t(96)}) {
+    for (size_t n : {size_t(1), size_t(4), size_t(8), size_t(64), size_t(1) << 11, size_t(1) << 13,
+                     size_t(96)}) {
       SCOPED_TRACE(n);
       const std::vector<cd> x = RandomSamples(n, 3);
       TFastFourier a(nullptr), b(nullptr);

@@ -175,6 +175,8 @@ TEST(TMatrix, DeterminantAndLU) {
                {{{2, 1, 1}, {4, -6, 0}, {-2, 7, 2}}, -16},
                {{{1, 2}, {2, 4}}, 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Make(c.rows)->Determinant(), c.det);
+  // A subnormal pivot: 1/pivot overflows, the quotient 1e-10/pivot does not.
+  EXPECT_NEAR(Make({{1e-310, 1}, {1e-10, 1}})->Determinant(), -1e-10, 1e-24);
 
   auto a = RandomMatrix(60, 60, 3, 4);
   TMatrix l(2, 2), u(2, 2);
@@ -219,6 +221,21 @@ TEST(TMatrix, InvertSmallCasesAndFailures) {
   auto p = Make({{0, 1}, {1, 0}});  // needs a row exchange
   ASSERT_TRUE(p->Invert());
   EXPECT_EQ(Store(*p), (std::vector<double>{0, 1, 1, 0}));
+}
+
+// A permuted identity: each column's pivot is the one row holding a 1 there
+// (any other choice is a zero pivot), at every position among the rows; the
+// inverse is exactly the transpose.
+TEST(TMatrix, InvertFindsEveryPivot) {
+  for (int32_t n : {2, 5, 8, 37, 71, 131}) {  // none divisible by 7
+    TMatrix m(n, n);
+    for (int32_t r = 0; r < n; ++r) m.SetVal((r * 7 + 3) % n + 1, r + 1, 1.0);
+    TMatrix inv(1, 1);
+    inv.Clone(&m);
+    ASSERT_TRUE(inv.Invert()) << n;
+    for (int32_t r = 1; r <= n; ++r)
+      for (int32_t c = 1; c <= n; ++c) ASSERT_EQ(inv.GetVal(c, r), m.GetVal(r, c)) << n;
+  }
 }
 
 TEST(TMatrix, InvertTimesOriginalIsIdentity) {

@@ -4,6 +4,7 @@
 // library keeps running on any x86-64 machine.
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "vrx/math/Fourier_internal.h"
@@ -23,6 +24,8 @@ struct Kernels {
   void (*Swap)(double* d, const uint32_t* swaps, size_t count);
   void (*BitReverse)(double* d, int l);
   void (*Scale)(double* d, size_t n, double sr, double si);
+  void (*Small)(double* d, int l, const double* tw, const size_t* stageOffset, const double* src,
+                double* scratch, const uint32_t* rev);
 };
 
 namespace generic {
@@ -40,6 +43,10 @@ void BitRev(double* d, int l) {
 }
 void Scale(double* d, size_t n, double sr, double si) {
   ScaleParts(d, n, sr, si);
+}
+void Small(double* d, int l, const double* tw, const size_t* off, const double* src, double* w,
+           const uint32_t* rev) {
+  DifSmall(d, l, tw, off, src, w, rev);
 }
 }  // namespace generic
 
@@ -66,6 +73,10 @@ void BitRev(double* d, int l) {
 void Scale(double* d, size_t n, double sr, double si) {
   ScaleParts(d, n, sr, si);
 }
+void Small(double* d, int l, const double* tw, const size_t* off, const double* src, double* w,
+           const uint32_t* rev) {
+  DifSmall(d, l, tw, off, src, w, rev);
+}
 }  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -74,9 +85,10 @@ void Scale(double* d, size_t n, double sr, double si) {
 #endif
 #endif
 
-constexpr Kernels kGeneric = {generic::Dif, generic::Swap, generic::BitRev, generic::Scale};
+constexpr Kernels kGeneric = {generic::Dif, generic::Swap, generic::BitRev, generic::Scale,
+                              generic::Small};
 #if defined(VRX_FFT_HAVE_AVX2)
-constexpr Kernels kAvx2 = {avx2::Dif, avx2::Swap, avx2::BitRev, avx2::Scale};
+constexpr Kernels kAvx2 = {avx2::Dif, avx2::Swap, avx2::BitRev, avx2::Scale, avx2::Small};
 #endif
 
 bool CpuHasAvx2() {
@@ -100,9 +112,11 @@ const Kernels& Active() {
   return kGeneric;
 }
 
-// Sizes up to 2^12 swap from a precomputed list; larger ones use the tiled
+// Sizes from 2^5 to 2^12 run DifSmall, whose last pass stores in natural
+// order; smaller ones swap from a precomputed list, larger ones use the tiled
 // reversal, which needs at least 2^10 values.
-constexpr int kSwapListMaxLog2 = 12;
+constexpr int kSmallMinLog2 = 5;
+constexpr int kSmallMaxLog2 = kFftDupMaxLog2;
 
 }  // namespace
 
@@ -186,7 +200,17 @@ FftPlan::FftPlan(int log2n) : log2n_(log2n) {
       off += perPair(l) * (m / 2);
     }
   }
-  if (log2n >= 2 && log2n <= kSwapListMaxLog2) {
+  if (log2n >= kSmallMinLog2 && log2n <= kSmallMaxLog2) {
+    // 64-byte aligned scratch, and the bit reversal of the final blocks.
+    scratch_.resize(2 * n + 8);
+    const int blockBits = log2n - ((log2n & 1) ? 3 : 4);
+    blockRev_.resize(size_t(1) << blockBits);
+    for (uint32_t b = 0; b < blockRev_.size(); ++b) {
+      uint32_t r = 0;
+      for (int i = 0; i < blockBits; ++i) r |= ((b >> i) & 1u) << (blockBits - 1 - i);
+      blockRev_[b] = r;
+    }
+  } else if (log2n >= 2 && log2n < kSmallMinLog2) {
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t r = 0;
       for (int b = 0; b < log2n; ++b) r |= ((i >> b) & 1u) << (log2n - 1 - b);
@@ -200,8 +224,15 @@ FftPlan::FftPlan(int log2n) : log2n_(log2n) {
 
 void FftPlan::Forward(double* d, const double* src) const {
   const Kernels& k = Active();
+  if (!blockRev_.empty()) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch_.data());
+    double* w = scratch_.data() + ((64 - at % 64) % 64) / sizeof(double);
+    k.Small(d, log2n_, twiddles_.data(), stageOffset_, src != nullptr ? src : d, w,
+            blockRev_.data());
+    return;
+  }
   k.Dif(d, log2n_, twiddles_.data(), stageOffset_, src != nullptr ? src : d);
-  if (log2n_ <= kSwapListMaxLog2) {
+  if (log2n_ < kSmallMinLog2) {
     k.Swap(d, swaps_.data(), swaps_.size());
   } else {
     k.BitReverse(d, log2n_);

@@ -41,8 +41,13 @@ class FftPlan {
   // w^j, w^2j, w^3j for j = 0..2^(l-2)-1, w = e^{2 pi i/2^l}.
   std::vector<double> twiddles_;
   size_t stageOffset_[32] = {};
-  // Index pairs swapped by the bit reversal of small sizes.
+  // Index pairs swapped by the bit reversal of the smallest sizes.
   std::vector<uint32_t> swaps_;
+  // Sizes 2^5..2^12: the bit-reversed index of each final block, and the
+  // block the passes before the last one work in (so a plan runs one
+  // transform at a time).
+  std::vector<uint32_t> blockRev_;
+  mutable std::vector<double> scratch_;
 
   friend struct FftAccess;
 };
