@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "vrx/host/qt/CanvasDevice.h"
 #include "vrx/host/qt/Text_internal.h"
@@ -725,6 +728,71 @@ void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t coun
     }
     // A logical pixel covers s x s device pixels on a high-resolution bitmap.
     for (int32_t dy = 0; dy < s; ++dy) std::fill_n(bits + (y * s + dy) * stride + x * s, s, rgb);
+  }
+  Touched();
+}
+
+namespace {
+
+// Sets n >= 1 pixels from p on: the short runs of marks take one or two
+// (overlapping) 16-byte stores instead of a store per pixel.
+inline void FillRun(QRgb* p, int64_t n, QRgb rgb) {
+#ifdef __SSE2__
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
+    QRgb* last = p + n - 4;
+    for (; p < last; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), v);
+    return;
+  }
+#endif
+  for (int64_t k = 0; k < n; ++k) p[k] = rgb;
+}
+
+}  // namespace
+
+void RasterDevice::StampRuns(const TPoint* origins, const TColor* colors, size_t n,
+                             const TPixelRun* runs, size_t runCount) {
+  if (n == 0 || runCount == 0 || data_.image.isNull()) return;
+  const int64_t w = data_.Width(), h = data_.Height();
+  const int32_t s = data_.Scale;
+  const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+  QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once
+  // The stamp's bounds: a stamp wholly inside the image needs no test per run.
+  int64_t left = runs[0].DX0, right = runs[0].DX1, top = runs[0].DY, bottom = runs[0].DY + 1;
+  for (size_t r = 1; r < runCount; ++r) {
+    left = std::min<int64_t>(left, runs[r].DX0);
+    right = std::max<int64_t>(right, runs[r].DX1);
+    top = std::min<int64_t>(top, runs[r].DY);
+    bottom = std::max<int64_t>(bottom, runs[r].DY + 1);
+  }
+  auto inside = [&](int64_t ox, int64_t oy) {
+    return ox + left >= 0 && ox + right <= w && oy + top >= 0 && oy + bottom <= h;
+  };
+  auto fill = [&](QRgb rgb, int64_t y, int64_t x0, int64_t x1) {
+    // A logical pixel covers s x s device pixels on a high-resolution bitmap.
+    for (int32_t dy = 0; dy < s; ++dy)
+      FillRun(bits + (y * s + dy) * stride + x0 * s, (x1 - x0) * s, rgb);
+  };
+  TColor colour = colors[0];
+  QRgb rgb = ToQRgb(colour);
+  for (size_t i = 0; i < n; ++i) {
+    if (colors[i] != colour) {
+      colour = colors[i];
+      rgb = ToQRgb(colour);
+    }
+    const int64_t ox = origins[i].X, oy = origins[i].Y;
+    if (inside(ox, oy)) {
+      for (size_t r = 0; r < runCount; ++r)
+        fill(rgb, oy + runs[r].DY, ox + runs[r].DX0, ox + runs[r].DX1);
+      continue;
+    }
+    for (size_t r = 0; r < runCount; ++r) {
+      const int64_t y = oy + runs[r].DY;
+      const int64_t x0 = std::max<int64_t>(ox + runs[r].DX0, 0);
+      const int64_t x1 = std::min<int64_t>(ox + runs[r].DX1, w);
+      if (y >= 0 && y < h && x0 < x1) fill(rgb, y, x0, x1);
+    }
   }
   Touched();
 }
