@@ -518,6 +518,34 @@ static void WalkLine(TPoint a, TPoint b, Visit visit) {
   }
 }
 
+// The pixels of WalkLine over a segment whose box lies inside the image and
+// the clip, with no test per pixel. That walk steps along the major axis
+// every time (its error term stays within half the minor extent of the
+// threshold), so it takes exactly that many steps; e is twice its error
+// term, and whether the minor axis steps too is chosen without a branch
+// (which way a line of any slope steps next is not predictable).
+static void SolidLineInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPoint b) {
+  const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+  const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
+  QRgb* p = bits + a.Y * stride + a.X;
+  int64_t e = 2 * (dx - dy);
+  if (dx >= dy) {
+    for (int64_t k = 0; k < dx; ++k) {
+      *p = c;
+      const int64_t minor = -static_cast<int64_t>(e <= dx);  // all ones when y steps
+      e += -2 * dy + (2 * dx & minor);
+      p += sx + (sy & minor);
+    }
+  } else {
+    for (int64_t k = 0; k < dy; ++k) {
+      *p = c;
+      const int64_t minor = -static_cast<int64_t>(e >= -dy);  // all ones when x steps
+      e += 2 * dx + (-2 * dy & minor);
+      p += sy + (sx & minor);
+    }
+  }
+}
+
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
                         int& patternPos) {
   const QRgb pen = ToQRgb(st.Pen.Color);
@@ -568,7 +596,24 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
         return PainterDevice::Polyline(st, pts);
   }
   int patternPos = 0;
-  for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+  if (PatternOf(st.Pen.Style).empty() && st.Pen.Mode == pmCopy && data_.Scale == 1) {
+    // Solid copy, the common case: the image and the colour are reached once
+    // for the whole line, and segments inside the clip skip its tests.
+    QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
+    const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
+    auto inside = [&](TPoint p) {
+      return p.X >= clip.Left && p.X < clip.Right && p.Y >= clip.Top && p.Y < clip.Bottom;
+    };
+    for (size_t i = 1; i < pts.size(); ++i) {
+      if (inside(pts[i - 1]) && inside(pts[i]))
+        SolidLineInside(bits, stride, c, pts[i - 1], pts[i]);
+      else
+        Line(pts[i - 1], pts[i], st, clip, patternPos);
+    }
+  } else {
+    for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+  }
   Touched();
 }
 
