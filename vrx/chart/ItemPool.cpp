@@ -57,6 +57,11 @@ ChunkNumbers& Numbers() {
   return *numbers;
 }
 
+// Every record starts on a 16-byte boundary, so that whole records can be
+// written with aligned 16-byte stores: chunks come from the C heap (aligned
+// for any type) or from mappings (page-aligned), and records are 80 bytes.
+static_assert(sizeof(TDrawCan) % 16 == 0 && alignof(std::max_align_t) >= 16);
+
 size_t ChunkBytes(uint32_t records) {
   return size_t{records} * sizeof(TDrawCan);
 }
