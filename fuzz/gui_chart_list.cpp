@@ -1,27 +1,15 @@
 // Chart list files: any bytes load as a list (whole records of storable
 // kinds), which then paints, dumps and saves, with links and counts that
 // agree with a walk of the list.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "fuzz_files.h"
 #include "vrx/chart/Chart.h"
 
 namespace {
-
-// Saves sync their files to the disk; in memory (where the system has it)
-// that costs nothing, so the fuzzer keeps its pace.
-std::string TempName(const char* what) {
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec)
-                                        ? std::filesystem::path("/dev/shm")
-                                        : std::filesystem::temp_directory_path();
-  return (dir / ("vrx-fuzz-chart-list-" + std::to_string(::getpid()) + what)).string();
-}
 
 void CheckList(const vrx::chart::TRIdidi& c) {
   int32_t seen[vrx::chart::kItemKindCount] = {};
@@ -43,14 +31,14 @@ void CheckList(const vrx::chart::TRIdidi& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A chart per input: what one input leaves behind cannot hide a fault in
   // the next. It paints on its own picture, without a form.
+  // A small picture keeps every paint path but not the time spent filling
+  // pixels, which was most of each run.
   auto chart = std::make_unique<vrx::chart::TRIdidi>(nullptr);
-  static const std::string input = TempName(".bin"), dump = TempName(".txt"),
-                           saved = TempName(".out");
-
-  if (std::FILE* f = std::fopen(input.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  chart->SetBounds(0, 0, 120, 90);
+  static const std::string input = vrx::fuzz::ScratchPath("chart-list.bin"),
+                           dump = vrx::fuzz::ScratchPath("chart-list.txt"),
+                           saved = vrx::fuzz::ScratchPath("chart-list.out");
+  vrx::fuzz::WriteScratch(input, data, size);
   chart->LoadLinkedList(input, false);
   CheckList(*chart);
   chart->LoadLinkedList(input, true);  // behind what is there

@@ -3,14 +3,11 @@
 // reader and the extraction of numbers from clipboard text. Nothing may
 // crash or allocate what the bytes cannot back, and a table that imported
 // cleanly must survive its own export and import unchanged.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "fuzz_files.h"
 #include "vrx/grids/NTabEd.h"
 
 using namespace vrx::grids;
@@ -70,11 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(block.NrOfColumns() == 4 && block.NrOfRows() == 5);
 
   // the header through a file, as applications call it
-  static const std::string path = "/tmp/vrx_fuzz_ntabed_" + std::to_string(getpid()) + ".asc";
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-  }
+  static const std::string path = vrx::fuzz::ScratchPath("ntabed.asc");
+  vrx::fuzz::WriteScratch(path, data, size);
   std::string comment;
   int32_t nc = 0, nr = 0;
   bool ra = false, cn = false, rn = false;

@@ -3,13 +3,10 @@
 // must never write outside the dense store, and the sparse list must stay
 // sorted with every entry at a valid position (any extent costs nothing to
 // hold in sparse form).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "fuzz_files.h"
 #include "vrx/math/IntMatrix.h"
 
 using namespace vrx::math;
@@ -17,11 +14,8 @@ using namespace vrx::math;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int32_t nc = 1 + data[0] % 5, nr = 1 + (data[0] >> 4) % 5;
-  static const std::string path = "/tmp/vrx_fuzz_sparse_" + std::to_string(getpid()) + ".txt";
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  static const std::string path = vrx::fuzz::ScratchPath("sparse.txt");
+  vrx::fuzz::WriteScratch(path, data + 1, size - 1);
   TIntMatrix sparse(1 + data[0] % 3);
   sparse.LoadSparseMat(path);
   for (int32_t i = 1; i <= sparse.NrOfEntries(); ++i) {

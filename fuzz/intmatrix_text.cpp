@@ -2,13 +2,10 @@
 // the size, into a dense and a sparse matrix. The first byte picks the
 // dense shape. A load must never write outside the matrix nor allocate what
 // the data cannot back.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "fuzz_files.h"
 #include "vrx/math/IntMatrix.h"
 
 using namespace vrx::math;
@@ -16,11 +13,8 @@ using namespace vrx::math;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int32_t nc = 1 + data[0] % 5, nr = 1 + (data[0] >> 4) % 5;
-  static const std::string path = "/tmp/vrx_fuzz_intmat_" + std::to_string(getpid()) + ".txt";
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  static const std::string path = vrx::fuzz::ScratchPath("intmat.txt");
+  vrx::fuzz::WriteScratch(path, data + 1, size - 1);
   for (bool adjust : {false, true}) {
     TIntMatrix dense(nc, nr);
     dense.LoadFromFile(path, adjust);

@@ -2,14 +2,12 @@
 // adjusting the size) and the text file. The first byte picks the target's
 // starting shape; a load must never write outside the matrix nor allocate
 // what the data cannot back.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "fuzz_files.h"
 #include "vrx/math/Matrix.h"
 
 using namespace vrx::math;
@@ -24,11 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.LoadFromStream(&in, adjust);
     if (m.NrOfColumns() < 1 || m.NrOfRows() < 1) __builtin_trap();
   }
-  static const std::string path = "/tmp/vrx_fuzz_matrix_" + std::to_string(getpid()) + ".txt";
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-  }
+  static const std::string path = vrx::fuzz::ScratchPath("matrix.txt");
+  vrx::fuzz::WriteScratch(path, data + 1, size - 1);
   for (bool adjust : {false, true}) {
     TMatrix m(nc, nr);
     m.LoadFromFile(path, adjust);

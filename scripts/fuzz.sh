@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while: scripts/fuzz.sh [seconds per target] [target...]
+#                  or shows the executions so far: scripts/fuzz.sh --totals
+# With FUZZ_RUNS=n in the environment a target also stops after n executions.
 # Builds with clang and libFuzzer in build-fuzz, one core. New inputs go to
 # build-fuzz/corpus/<target> (seeded from fuzz/corpus/<target>); crashes to
 # build-fuzz/findings/<target>. Add findings worth keeping to fuzz/corpus.
+# Every run adds a line to fuzz/record.tsv, so the depth each reader has
+# been fuzzed to adds up over the project's life: commit it with the work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+record=fuzz/record.tsv
+goal=10000000
+if [ "${1:-}" = --totals ]; then
+  # Executions per target (targets never run show 0), fewest first.
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    [ "$name" = replay_main ] || printf '%s\t0\t0\n' "$name"
+  done | cat - <(tail -n +2 "$record" | cut -f3-5) |
+    awk -F'\t' -v goal=$goal '{ runs[$1] += $3; secs[$1] += $2 }
+      END { for (t in runs) printf "%-22s %12d executions %8d s  %s\n", t, runs[t], secs[t],
+                                   (runs[t] >= goal ? "reached" : "short of " goal) }' | sort -k2,2n
+  exit 0
+fi
 seconds=${1:-60}
 shift || true
 if ! [ "$seconds" -ge 1 ] 2>/dev/null; then
@@ -34,14 +51,23 @@ dict_for() {
 }
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
+# Recording where each block was allocated took up to a sixth of a run;
+# replaying a finding through the ordinary test build gives those stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
+[ -f "$record" ] || printf 'date\tcommit\ttarget\tseconds\texecutions\tresult\n' >"$record"
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 for name in "${targets[@]}"; do
   work=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
   mkdir -p "$work" "$findings"
   dict=$(dict_for "$name" || true)
   log=build-fuzz/$name.log
+  result=clean start=$SECONDS
+  # One process rereads no corpus but its own, so -reload=0.
   "build-fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" ${dict:+-dict=$dict} \
-    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$findings/" >"$log" 2>&1 || echo "$name: FINDING, see $log"
+    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -reload=0 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -print_final_stats=1 \
+    -artifact_prefix="$findings/" >"$log" 2>&1 || { result=finding; echo "$name: FINDING, see $log"; }
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$commit" "$name" "$((SECONDS - start))" "$runs" \
+    "$result" >>"$record"
   echo "$name: $runs executions in ${seconds}s ($((runs / seconds))/s)${dict:+, dictionary $dict}"
 done

@@ -188,7 +188,7 @@ class TReportListView : public TDrawGrid {
   const std::string& LoadError() const { return loadError_; }
 
   // ---- notifications ----
-  void Changed();
+  void Changed() override;
   void ChangedSetup();
   void ChangedSelection();
   bool SuppressPaint() const { return suppressPaint_; }
