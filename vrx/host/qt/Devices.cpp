@@ -521,29 +521,48 @@ static void WalkLine(TPoint a, TPoint b, Visit visit) {
 // The pixels of WalkLine over a segment whose box lies inside the image and
 // the clip, with no test per pixel. That walk steps along the major axis
 // every time (its error term stays within half the minor extent of the
-// threshold), so it takes exactly that many steps; e is twice its error
-// term, and whether the minor axis steps too is chosen without a branch
-// (which way a line of any slope steps next is not predictable).
-static void SolidLineInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPoint b) {
-  const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
-  const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
-  QRgb* p = bits + a.Y * stride + a.X;
-  int64_t e = 2 * (dx - dy);
-  if (dx >= dy) {
-    for (int64_t k = 0; k < dx; ++k) {
-      *p = c;
-      const int64_t minor = -static_cast<int64_t>(e <= dx);  // all ones when y steps
-      e += -2 * dy + (2 * dx & minor);
-      p += sx + (sy & minor);
+// threshold), so it takes exactly that many steps. f is twice its error
+// term, negated for steep segments so that one test serves both: the minor
+// axis steps too when f <= limit, chosen without a branch (which way a line
+// of any slope steps next is not predictable).
+struct InsideWalk {
+  QRgb* p;
+  int64_t f, limit, fMajor, fBoth, pMajor, pBoth, steps;
+
+  InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
+    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
+    p = bits + a.Y * stride + a.X;
+    pBoth = sx + sy;
+    if (dx >= dy) {
+      f = 2 * (dx - dy), limit = dx, steps = dx;
+      fMajor = -2 * dy, pMajor = sx;
+    } else {
+      f = 2 * (dy - dx), limit = dy, steps = dy;
+      fMajor = -2 * dx, pMajor = sy;
     }
-  } else {
-    for (int64_t k = 0; k < dy; ++k) {
-      *p = c;
-      const int64_t minor = -static_cast<int64_t>(e >= -dy);  // all ones when x steps
-      e += 2 * dx + (-2 * dy & minor);
-      p += sy + (sx & minor);
-    }
+    fBoth = fMajor + 2 * limit;
   }
+  void Step(QRgb c) {
+    *p = c;
+    const int64_t minor = -static_cast<int64_t>(f <= limit);  // all ones when both step
+    f += fMajor + ((fBoth - fMajor) & minor);
+    p += pMajor + ((pBoth - pMajor) & minor);
+  }
+};
+
+// Two segments in one colour walked side by side: their steps are
+// independent, so each hides the latency of the other's decisions.
+static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPoint b, TPoint a2,
+                             TPoint b2) {
+  InsideWalk u(bits, stride, a, b), v(bits, stride, a2, b2);
+  const int64_t both = std::min(u.steps, v.steps);
+  for (int64_t k = 0; k < both; ++k) {
+    u.Step(c);
+    v.Step(c);
+  }
+  for (int64_t k = both; k < u.steps; ++k) u.Step(c);
+  for (int64_t k = both; k < v.steps; ++k) v.Step(c);
 }
 
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
@@ -605,12 +624,23 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
     auto inside = [&](TPoint p) {
       return p.X >= clip.Left && p.X < clip.Right && p.Y >= clip.Top && p.Y < clip.Bottom;
     };
+    // Every pixel gets the same colour, so the order of the segments does
+    // not matter: those inside the clip go in pairs.
+    TPoint held[2];
+    size_t holding = 0;
     for (size_t i = 1; i < pts.size(); ++i) {
-      if (inside(pts[i - 1]) && inside(pts[i]))
-        SolidLineInside(bits, stride, c, pts[i - 1], pts[i]);
-      else
+      if (!inside(pts[i - 1]) || !inside(pts[i])) {
         Line(pts[i - 1], pts[i], st, clip, patternPos);
+      } else if (holding == 0) {
+        held[0] = pts[i - 1];
+        held[1] = pts[i];
+        holding = 1;
+      } else {
+        SolidLinesInside(bits, stride, c, held[0], held[1], pts[i - 1], pts[i]);
+        holding = 0;
+      }
     }
+    if (holding) SolidLinesInside(bits, stride, c, held[0], held[1], held[1], held[1]);
   } else {
     for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
   }
