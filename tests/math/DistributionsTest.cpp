@@ -122,11 +122,6 @@ TEST(DistributionsReference, EveryFunctionWithinItsAccuracy) {
 // interval of width eps*x, over which a function with condition number
 // cond = |d ln F / d ln x| changes by cond*eps, so where cond exceeds about
 // 5000 (huge degrees of freedom far out) the bound is 20*cond*eps instead.
-// One known gap: the incomplete beta function with one parameter between 5E4
-// and 5E6 and the other small, at an argument near 1 (Student t with
-// 1E5 <= nu < 1E7 away from the centre, F with one such degree of freedom):
-// the continued fraction loses the digits of 1 - x there, and the gamma limit
-// used for t above 1E7 is not yet exact enough: 1E-10.
 TEST(DistributionsReference, BothTailsToFullPrecision) {
   std::ifstream in(std::string(VRX_TEST_DATA_DIR) + "/distribution_tails_reference.csv");
   std::string line;
@@ -142,10 +137,7 @@ TEST(DistributionsReference, BothTailsToFullPrecision) {
     ASSERT_TRUE(ss) << line;
     ++rows;
     const double eps = std::numeric_limits<double>::epsilon();
-    const auto inGap = [](double nu) { return nu >= 1e5 && nu < 1e7; };
-    const bool tGap = (r.fn.rfind("tDistri", 0) == 0 && inGap(r.a2)) ||
-                      (r.fn.rfind("FDistri", 0) == 0 && (inGap(r.a2) || inGap(r.a3)));
-    const double tol = std::max(tGap ? 1e-10 : 1e-12, 20 * cond * eps);
+    const double tol = std::max(1e-12, 20 * cond * eps);
     if (tol > 1e-12) ++condBound;
     const double v = Evaluate(r);
     // A zero reference is an exact zero (ln C(n, n)).
@@ -155,8 +147,7 @@ TEST(DistributionsReference, BothTailsToFullPrecision) {
     worst[r.fn] = std::max(worst[r.fn], err / tol * 1e-12);
   }
   ASSERT_GT(rows, 300) << "reference table missing or truncated";
-  std::cout << rows << " rows, " << condBound
-            << " with a wider bound (condition number or the known gap); worst "
+  std::cout << rows << " rows, " << condBound << " with a wider bound (condition number); worst "
             << "error relative to its bound, scaled to 1E-12:\n";
   for (auto& [fn, w] : worst) std::cout << "  " << fn << " " << w << "\n";
 }
@@ -304,7 +295,7 @@ TEST(Distributions, QuantilesInvertTheIntegrals) {
     std::function<double(double)> F, Q, f;
   };
   std::vector<Dist> dists = {{"normal", nDistriIntegral, nDistriQuantile, nDistriDensity}};
-  for (int nu : {1, 2, 4, 40, 100000, std::numeric_limits<int32_t>::max()}) {
+  for (int nu : {1, 2, 4, 40, 100000, 3000000, std::numeric_limits<int32_t>::max()}) {
     dists.push_back({"chi2", [nu](double x) { return chi2DistriIntegral(x, nu); },
                      [nu](double p) { return chi2DistriQuantile(p, nu); },
                      [nu](double x) { return Chi2DistriDensity(x, nu); }});

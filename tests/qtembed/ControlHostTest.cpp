@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolTip>
@@ -327,4 +330,42 @@ TEST(ControlHost, HighDpiBackingBitmapsKeepTheLogicalGeometry) {
           shot.pixel(x + 1, y) != p || shot.pixel(x, y + 1) != p || shot.pixel(x + 1, y + 1) != p;
     }
   EXPECT_TRUE(finer);
+}
+
+TEST(ControlHost, AWheelTheControlDoesNotUseScrollsThePageAroundIt) {
+  App();
+  QScrollArea area;
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* host = new ControlHost;
+  host->setMinimumSize(300, 200);
+  layout->addWidget(host);
+  layout->addSpacing(1500);  // a page taller than the view
+  area.setWidget(page);
+  area.resize(360, 300);
+  auto* chart = new chart::TRIdidi(host->Form());
+  host->SetControl(chart);
+  chart->SetRange(0, 0, 100, 100);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  Settle();
+  const QPoint at(150, 100);
+  auto wheel = [&] {
+    QWheelEvent ev(at, host->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Qt passes only a wheel from the window system on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&ev);
+    qApp->notify(host, &ev);
+    Settle();
+  };
+
+  wheel();  // the chart zooms, the page stays
+  EXPECT_EQ(area.verticalScrollBar()->value(), 0);
+  EXPECT_NE(double(chart->RangeHiX() - chart->RangeLoX()), 100.0);
+
+  chart->SetWheelZoom(false);
+  const double width = double(chart->RangeHiX() - chart->RangeLoX());
+  wheel();  // now the page scrolls and the chart keeps its range
+  EXPECT_GT(area.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(double(chart->RangeHiX() - chart->RangeLoX()), width);
 }

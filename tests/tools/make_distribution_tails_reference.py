@@ -413,6 +413,81 @@ def main():
         lo, up = f_lower_upper(x, m, n)
         add("FDistriIntegral", [x, m, n], lo, mpf(x) * mp.exp(f_lnpdf(x, m, n)) / lo)
 
+    print("large degrees of freedom", file=sys.stderr)
+    # Student t for large nu, densely: near 0, moderate and far out, for nu
+    # around 1E5, 1E6 and 1E7 and around nu = 1000, where the library changes
+    # method (down to the smallest normal double there: t = 45).
+    t_grid = [1e-8, 0.1, 1.0, 2.0, 3.5, 5.0, 7.0, 10.0, 14.0, 20.0, 27.0, 33.0, 37.5]
+    for nu in [998, 999, 1000, 1001, 1500, 99999, 100000, 100001, 300000, 999999, 1000000,
+               3000000, 9999999, 10000000, 10000001, 30000000, 10**9]:
+        ts = list(t_grid)
+        if nu <= 1500:
+            ts += [41.4, 45.0]
+        for t in ts:
+            lnpdf = t_lnpdf(t, nu)
+            up = t_upper(t, nu)
+            cond_d = (mpf(nu) + 1) * mpf(t) ** 2 / (mpf(nu) + mpf(t) ** 2)
+            add("tDistriDensity", [t, nu], mp.exp(lnpdf), cond_d)
+            for s in (t, -t):
+                v = up if s < 0 else 1 - up
+                add("tDistriIntegral", [s, nu], v, abs(mpf(s) * mp.exp(lnpdf) / v))
+        for p in [1e-300, 1e-100, 1e-20, 1e-8, 0.01, 0.3, 0.7, 1 - 1e-12]:
+            q = min(mp.mpf(p), 1 - mp.mpf(p))
+            x0 = stats.t(nu).isf(float(q))
+            t = try_solve(lambda t: (t_upper(t, nu), False), lambda t: t_lnpdf(t, nu), q, x0)
+            if t is None:
+                continue
+            add("tDistriQuantile", [p, nu], -t if p < 0.5 else t, q / (t * mp.exp(t_lnpdf(t, nu))))
+
+    # F with one side of up to 20 degrees of freedom and the other large
+    # (one degree of freedom is the square of t), in both orders; for
+    # (20, 2000) also around the last argument that the large-nu method takes.
+    for m, n in [(1, 999), (1, 1000), (1, 100000), (1, 9999999), (1, 10**9), (100000, 1),
+                 (9999999, 1), (4, 1000000), (1000000, 4), (20, 2000), (2000, 20), (21, 1000000),
+                 (1000000, 20)]:
+        def f_start(p, upper):
+            """x with tail p, from SciPy, or for 1E5 and more degrees of freedom
+            (where SciPy's F quantiles go wrong) from the chi-square limit:
+            m F tends to chi2(m) as n grows, n / F to chi2(n) as m grows."""
+            if max(m, n) < 100000:
+                return stats.f(m, n).isf(p) if upper else stats.f(m, n).ppf(p)
+            if n > m:
+                return (stats.chi2(m).isf(p) if upper else stats.chi2(m).ppf(p)) / m
+            return n / (stats.chi2(n).ppf(p) if upper else stats.chi2(n).isf(p))
+
+        xs = [1e-8, 0.5, 1.0, 2.0]
+        for p in [1e-300, 1e-100, 1e-20, 1e-6, 0.3]:
+            xs.append(f_start(p, False))
+            xs.append(f_start(p, True))
+        if max(m, n) == 2000:
+            # The method holds while 9 (u^2 + (12 / 1004.5)^2) <= 1.2 with
+            # u = ln(1 + x m / n) (or ln(1 + n / (x m)) for the reverse order).
+            ue = math.sqrt(1.2 / 9 - (12 / 1004.5) ** 2)
+            for f in (1 - 1e-9, 1 + 1e-9):
+                xe = 2000 * math.expm1(ue * f) / 20
+                xs.append(xe if m == 20 else 1 / xe)
+        for x in xs:
+            x = float(x)
+            if not (x > 0 and math.isfinite(x)):
+                continue
+            lo, up = f_lower_upper(x, m, n)
+            lnpdf = f_lnpdf(x, m, n)
+            xm, mm, nm = mpf(x), mpf(m), mpf(n)
+            add("FDistriDensity", [x, m, n], mp.exp(lnpdf),
+                abs(mm / 2 - 1 - (mm + nm) * mm * xm / (2 * (nm + mm * xm))))
+            add("FDistriIntegral", [x, m, n], lo, xm * mp.exp(lnpdf) / lo)
+        for p in [1e-100, 1e-8, 0.3, 0.7, 1 - 1e-12]:
+            lower = p < 0.5
+            q = mp.mpf(p) if lower else 1 - mp.mpf(p)
+            x0 = f_start(float(q), not lower)
+            if not (x0 > 0 and math.isfinite(x0)):
+                continue
+            x = try_solve(lambda x: (f_lower_upper(x, m, n)[0 if lower else 1], lower),
+                          lambda x: f_lnpdf(x, m, n), q, x0)
+            if x is None:
+                continue
+            add("FDistriQuantile", [p, m, n], x, q / (x * mp.exp(f_lnpdf(x, m, n))))
+
     # Weibull density k/l (x/l)^(k-1) exp(-(x/l)^k).
     for k, lam in [(0.5, 1), (1.5, 2), (3.2, 0.01), (20, 5)]:
         for x in [1e-200, 1e-3, 1, 7, 60]:

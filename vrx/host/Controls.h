@@ -142,7 +142,9 @@ class TControl : public TComponent {
   TPoint OriginInForm() const;
 
   // Entry point of the input system: dispatches one event to the handlers.
-  void Dispatch(TInputEvent& e);
+  // False when nothing used it: a disabled control, or a wheel that neither
+  // the control nor any parent handled.
+  bool Dispatch(TInputEvent& e);
 
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;

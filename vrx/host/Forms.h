@@ -130,6 +130,10 @@ class TApplication {
   // control under a press capturing the mouse until release; any other
   // control receives the event directly. pos is in target's client coordinates.
   void PostInput(TControl* target, const TInputEvent& e);
+  // Delivers one input at once, after whatever is queued, and tells whether
+  // a control used it: a wheel that nothing scrolls or zooms with is not
+  // used, so a window can pass it on (to a scrolling page around it).
+  bool DeliverNow(TControl* target, const TInputEvent& e);
   // Drains the input queue and paints what was invalidated.
   void ProcessMessages();
   bool HasPendingInput() const { return !queue_.empty(); }
@@ -151,7 +155,7 @@ class TApplication {
   std::vector<TForm*>& Forms() { return forms_; }
 
  private:
-  void Deliver(TControl* target, TInputEvent e);
+  bool Deliver(TControl* target, TInputEvent e);
   struct Pending {
     TControl* target;
     TInputEvent e;

@@ -214,10 +214,106 @@ double BetaPowerSeries(double a, double b, double x) {
   return 0;
 }
 
+// ln(sinh(v/2) / (v/2)) = sum over k >= 1 of kLnSinhc[k - 1] v^(2k), the
+// coefficients B_2k / (2k (2k)!). They fall like (2 pi)^-2k, so for
+// v <= 1.5 the terms left out are below 1E-17.
+constexpr double kLnSinhc[] = {
+    0.041666666666666664,    -0.00034722222222222224, 5.5114638447971785e-06,
+    -1.0333994708994709e-07, 2.08767569878681e-09,    -4.4034917822395777e-11,
+    9.5589546647747697e-13,  -2.1185501852016142e-14, 4.770034475709914e-16,
+    -1.0874343492790309e-17, 2.5040921947091955e-19,  -5.8143602857552179e-21};
+constexpr int kLnSinhcTerms = sizeof kLnSinhc / sizeof kLnSinhc[0];
+constexpr int kMaxExpansionTerms = 30;
+
+// The expansion below needs a large a, u = -ln x at most 1.5 and
+// (b - 1) ln(sinh(v/2) / (v/2)) small over the part of v that matters
+// (v up to u in the tail, about (b + 2) / T near the centre): its terms then
+// fall at least twentyfold each. That takes in Student t from 1000 degrees
+// of freedom on, and F with a few degrees of freedom on one side and many on
+// the other: where the continued fraction, whose terms depend on the digits
+// of 1 - x, runs long and loses accuracy.
+// Below b = 1/2 the upper gamma tail of b would come as 1 - P(b, z) while it
+// is small, so those (no distribution here has them) keep the fraction.
+constexpr double kLargeA = 500;
+bool LargeAExpansionFits(double a, double b, double u) {
+  if (!(a >= kLargeA && a < kInf) || !(b >= 0.5) || !(u <= 1.5)) return false;
+  const double r = (b + 2) / (a + 0.5 * (b - 1));
+  return std::fabs(b - 1) * (u * u + r * r) <= 24 * 0.05;
+}
+
+// I_x(a, b) and 1 - I_x(a, b) for a large and b small, from u = -ln x.
+// With x = e^-v the integrand of I_x is v^(b-1) e^(-T v) h(v), where
+// T = a + (b - 1)/2 and h(v) = (sinh(v/2) / (v/2))^(b-1) is even and close
+// to 1. Expanding h(v) = sum e_j v^(2j) term by term gives
+//   I_x = Gamma(a+b) / (Gamma(a) T^b) * sum e_j (b)_2j / T^2j Q(b + 2j, T u)
+// and the same sum over P(b + 2j, T u) for 1 - I_x: incomplete gamma
+// functions of the small parameter b, which keep their full accuracy
+// however large a is.
+Tails BetaTailsLargeA(double a, double b, double u) {
+  const double T = a + 0.5 * (b - 1), z = T * u;
+  // Sum over the smaller gamma tail, with Q(s + 1) = Q(s) + D(s) and
+  // P(s + 1) = P(s) - D(s), D(s) = z^s e^-z / Gamma(s + 1). The subtraction
+  // in P costs at most the rounding of P(b), and those terms are weighted
+  // by e_j (b)_2j / T^2j, far below 1.
+  // Half an integer is Student t's case: the gamma tails of 1/2 are erfc and
+  // erf of sqrt(z), much cheaper than the general series and fraction.
+  const double rz = std::sqrt(z);
+  const Tails g =
+      b == 0.5 ? Tails{std::erf(rz), std::erfc(rz), 0.5 * std::log(z) - z - 0.5 * std::log(M_PI)}
+               : GammaTails(b, z);
+  const bool upperSide = g.upper <= g.lower;
+  double r = upperSide ? g.upper : g.lower;
+  double d = ScaledExp(g.lnPrefix, 1 / b), s = b;
+  double sum = r, weight = 1;  // weight = (b)_2j / T^2j
+  // e_j of h(v) = exp((b - 1) ln(sinh(v/2) / (v/2))), as the power series of
+  // an exponential: e_n = (b - 1) / n * sum k l_k e_(n-k).
+  double e[kMaxExpansionTerms + 1] = {1};
+  int small = 0;
+  for (int j = 1; j <= kMaxExpansionTerms && small < 2; ++j) {
+    double acc = 0;
+    for (int k = 1; k <= std::min(j, kLnSinhcTerms); ++k) acc += k * kLnSinhc[k - 1] * e[j - k];
+    e[j] = (b - 1) * acc / j;
+    for (int i = 0; i < 2; ++i) {
+      r = upperSide ? r + d : std::max(r - d, 0.0);
+      d *= z / (s + 1);
+      s += 1;
+    }
+    weight *= (s - 2) * (s - 1) / (T * T);
+    const double term = e[j] * weight * r;
+    sum += term;
+    // Two negligible terms in a row: a single one may be a sign change of e_j.
+    small = std::fabs(term) <= kConverged * 0.01 * std::fabs(sum) ? small + 1 : 0;
+  }
+  // ln(Gamma(a + b) / (Gamma(a) T^b)), of order b^3 / a^2: from Stirling's
+  // formula with the large terms cancelled on paper.
+  const double lnRatio = (a - 0.5) * std::log1p(b / a) - b + b * std::log1p(0.5 * (b + 1) / T) +
+                         StirlingError(a + b) - StirlingError(a);
+  const double tail = std::min(std::exp(lnRatio) * sum, 1.0);
+  // The upper gamma tail belongs to I_x, the lower one to 1 - I_x.
+  return upperSide ? Tails{tail, 1 - tail, -kInf} : Tails{1 - tail, tail, -kInf};
+}
+
 // I_x(a, b) and 1 - I_x(a, b), with y = 1 - x.
 Tails BetaTails(double a, double b, double x, double y) {
   if (!(x > 0)) return {0, 1, -kInf};
   if (!(y > 0)) return {1, 0, -kInf};
+  // One parameter large and the other small: the expansion in -ln x (or in
+  // -ln y with the roles exchanged), u formed from the side that keeps its
+  // digits.
+  if (a >= b) {
+    const double u = x < 0.5 ? -std::log(x) : -std::log1p(-y);
+    if (LargeAExpansionFits(a, b, u)) {
+      Tails t = BetaTailsLargeA(a, b, u);
+      t.lnPrefix = LogBetaPrefix(a, b, x, y);
+      return t;
+    }
+  } else {
+    const double u = y < 0.5 ? -std::log(y) : -std::log1p(-x);
+    if (LargeAExpansionFits(b, a, u)) {
+      const Tails t = BetaTailsLargeA(b, a, u);
+      return {t.upper, t.lower, LogBetaPrefix(a, b, x, y)};
+    }
+  }
   const double lp = LogBetaPrefix(a, b, x, y);
   if (x < (a + 1) / (a + b + 2)) {
     const double lower = std::min(ScaledExp(lp, BetaContFrac(a, b, x, y) / a), 1.0);
@@ -373,14 +469,10 @@ TTail TUpper(double t, double n) {
   }
   const double l1p = std::isfinite(s) ? std::log1p(s) : 2 * std::log(t) - std::log(n);
   const double lnDensity = -0.5 * (n + 1) * l1p - LogBetaAccurate(0.5 * n, 0.5) - 0.5 * std::log(n);
-  // For huge nu the beta continued fraction at y = nu / (nu + t^2) near 1
-  // loses the digits of 1 - y. There (nu/2 - 1/4) ln(1 + t^2/nu) is
-  // gamma(1/2)-distributed up to a relative O(t^4 / nu^2) (measured: below
-  // 0.13 max(t, 1)^4 / nu^2), which the condition keeps under 1E-13.
-  const double t4 = std::pow(std::max(t, 1.0), 4);
-  if (0.13 * t4 < 1.0E-13 * n * n) {
-    const double z = (0.5 * n - 0.25) * l1p;
-    return {0.5 * std::erfc(std::sqrt(z)), lnDensity};
+  // For large nu, -ln x = ln(1 + t^2/nu) is known to the last digit here,
+  // which the expansion in it needs far out in the tail.
+  if (LargeAExpansionFits(0.5 * n, 0.5, l1p)) {
+    return {0.5 * BetaTailsLargeA(0.5 * n, 0.5, l1p).lower, lnDensity};
   }
   const Tails tl = BetaTails(0.5 * n, 0.5, b.x, b.y);
   return {0.5 * tl.lower, lnDensity};

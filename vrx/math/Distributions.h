@@ -11,9 +11,7 @@
 // relative wherever its value is a normal double, in both tails and for any
 // degrees of freedom from 1 to 2^31 - 1 (beyond that, only the rounding of
 // the argument itself counts: a function that changes by a factor c per
-// relative change of x is uncertain by c times the rounding of x); the one
-// exception is Student t with 1E5 <= nu < 1E7 away from the centre, and F
-// with one degree of freedom in that range, good to about 1E-11. Integrals
+// relative change of x is uncertain by c times the rounding of x). Integrals
 // near 1 are the correctly rounded 1 - (upper tail): the upper tail is
 // computed directly, never as 1 minus the lower. Quantiles solve on the
 // smaller tail, so p = 1E-300 and p = 1 - 1E-12 are inverted alike;

@@ -1,25 +1,12 @@
 #include "vrx/host/ControlExport.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "vrx/host/Clipbrd.h"
 #include "vrx/host/SysUtils.h"
+#include "vrx/host/qt/FileNames_internal.h"
 
 namespace vrx {
-
-namespace {
-
-std::string Extension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-}  // namespace
 
 void CopyToMetafile(TControl& control, TMetafile& mf) {
   mf.Clear();
@@ -30,7 +17,7 @@ void CopyToMetafile(TControl& control, TMetafile& mf) {
 }
 
 void SaveToFile(TControl& control, const std::string& path) {
-  const std::string ext = Extension(path);
+  const std::string ext = detail::FileExtension(path);
   if (ext == "png" || ext == "bmp" || ext == "jpg" || ext == "jpeg") {
     if (control.Width() <= 0 || control.Height() <= 0)
       throw EInOutError("Cannot write image file " + path + ": the control has no area", 5);

@@ -216,8 +216,8 @@ void TControl::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
-void TControl::Dispatch(TInputEvent& e) {
-  if (!enabled_) return;
+bool TControl::Dispatch(TInputEvent& e) {
+  if (!enabled_) return false;
   switch (e.kind) {
     case TInputEvent::MouseDown:
       if (e.button == mbLeft) pressed_ = true;
@@ -252,7 +252,7 @@ void TControl::Dispatch(TInputEvent& e) {
         p = {p.X + c->Left(), p.Y + c->Top()};
         c = c->Parent();
       }
-      break;
+      return c && c->Enabled();
     }
     case TInputEvent::MouseLeave:
       MouseLeave();
@@ -267,6 +267,7 @@ void TControl::Dispatch(TInputEvent& e) {
       KeyPress(e.ch);
       break;
   }
+  return true;
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

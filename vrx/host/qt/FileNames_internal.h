@@ -22,4 +22,17 @@ inline std::string FileNameFromQt(const QString& name) {
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// The extension of a file name in ASCII lower case ("Chart.PNG" gives "png"),
+// empty when the last part of the path has none. Savers pick their format
+// by it.
+inline std::string FileExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
 }  // namespace vrx::detail

@@ -202,6 +202,11 @@ void TApplication::PostInput(TControl* target, const TInputEvent& e) {
   if (target) queue_.push_back({target, e});
 }
 
+bool TApplication::DeliverNow(TControl* target, const TInputEvent& e) {
+  ProcessMessages();
+  return target && Deliver(target, e);
+}
+
 void TApplication::ControlDestroyed(TControl* c) {
   for (auto& p : queue_)
     if (p.target == c) p.target = nullptr;
@@ -214,7 +219,7 @@ static bool IsMouse(TInputEvent::Kind k) {
          k == TInputEvent::DblClick || k == TInputEvent::Wheel;
 }
 
-void TApplication::Deliver(TControl* target, TInputEvent e) {
+bool TApplication::Deliver(TControl* target, TInputEvent e) {
   TMouse& mouse = Mouse();
   TControl* dest = target;
   auto* form = dynamic_cast<TForm*>(target);
@@ -232,11 +237,11 @@ void TApplication::Deliver(TControl* target, TInputEvent e) {
     auto* focused = dynamic_cast<TWinControl*>(dest);
     if (plainTab && (!focused || focused == form || !focused->WantsTabKey())) {
       if (e.kind == TInputEvent::KeyDown) form->SelectNextTab(!e.shift.Contains(ssShift), true);
-      if (e.kind != TInputEvent::KeyPress) return;
+      if (e.kind != TInputEvent::KeyPress) return true;
     }
     if (e.kind == TInputEvent::KeyPress && e.ch == '\t' &&
         (!focused || focused == form || !focused->WantsTabKey()))
-      return;
+      return true;
   }
   if (IsMouse(e.kind)) {
     mouse.pos_ = dest->ClientToScreen(e.pos);
@@ -258,11 +263,11 @@ void TApplication::Deliver(TControl* target, TInputEvent e) {
     hover_ = dest;
     if (TForm* f = GetParentForm(dest); f && f->Surface()) f->Surface()->CursorChanged();
   } else if (e.kind == TInputEvent::MouseLeave && form) {
-    if (!hover_) return;
+    if (!hover_) return true;
     dest = hover_;
     hover_ = nullptr;
   }
-  dest->Dispatch(e);
+  return dest->Dispatch(e);
 }
 
 void TApplication::ProcessMessages() {

@@ -11,6 +11,7 @@
 #include "vrx/host/SafeFile.h"
 #include "vrx/host/System.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/FileNames_internal.h"
 
 namespace vrx {
 
@@ -443,25 +444,18 @@ void TBitmap::Assign(const TPersistent& Source) {
 }
 
 // The image format an extension names, or null when it names none that is written.
-static const char* FormatOf(const std::string& fileName, std::string& ext) {
-  ext.clear();
-  const size_t slash = fileName.find_last_of('/');
-  const size_t dot = fileName.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-    ext = fileName.substr(dot + 1);
-  std::string up;
-  for (char c : ext) up += static_cast<char>(std::toupper(uint8_t(c)));
-  if (up == "BMP") return "BMP";
-  if (up == "PNG") return "PNG";
-  if (up == "JPG" || up == "JPEG") return "JPG";
+static const char* FormatOf(const std::string& ext) {
+  if (ext == "bmp") return "BMP";
+  if (ext == "png") return "PNG";
+  if (ext == "jpg" || ext == "jpeg") return "JPG";
   return nullptr;
 }
 
 // Encoded in memory, then saved safely under the name's own bytes: a failed
 // write leaves the old file, and names that are not UTF-8 are kept as they are.
 void TBitmap::SaveToFile(const std::string& fileName) const {
-  std::string ext;
-  const char* format = FormatOf(fileName, ext);
+  const std::string ext = detail::FileExtension(fileName);
+  const char* format = FormatOf(ext);
   // Writing BMP bytes under a name that promises another format misleads
   // every program that opens the file later.
   if (!format)

@@ -20,6 +20,7 @@
 #include "vrx/host/Graphics.h"
 #include "vrx/host/System.h"
 #include "vrx/host/qt/CanvasDevice.h"
+#include "vrx/host/qt/FileNames_internal.h"
 
 namespace vrx {
 
@@ -1060,10 +1061,7 @@ std::vector<uint8_t> TMetafile::SaveToPdf() const {
 }
 
 std::string TMetafile::FileFormat(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
-  const size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = Lower(fileName.substr(dot + 1));
+  const std::string ext = detail::FileExtension(fileName);
   for (const char* known : {"svg", "wmf", "emf", "pdf"})
     if (ext == known) return ext;
   return {};

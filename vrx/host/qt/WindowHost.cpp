@@ -403,8 +403,16 @@ bool SurfaceBridge::Event(QEvent* e) {
       w.wheelDelta = ev->angleDelta().y();
       w.shift = ShiftOf(ev->modifiers(), ev->buttons());
       if (w.wheelDelta == 0) return false;
-      Post(w);
-      return true;
+      // A wheel no control uses is left to Qt, which hands it to the
+      // widgets around (a scroll area scrolls).
+      bool used = true;
+      try {
+        used = Application().DeliverNow(form_, w);
+      } catch (const std::exception& ex) {
+        Application().HandleException(ex);
+      }
+      Process();
+      return used;
     }
     case QEvent::KeyPress:
       return Key(e, true);
