@@ -6,8 +6,9 @@
 // Cases: a full repaint after a range change of 10^6 points of a noisy sine
 // on 1000 x 700 (also 10^7 points, and 100 series of 10^4), a repaint with
 // no change (what a window shows when it is exposed), appending 10^6 and
-// 10^7 points one call each (refilling a cleared chart, and into a new
-// one), and whole series from arrays. The peer runs at
+// 10^7 points one call each (refilling a cleared chart, into a new one
+// after the old one is gone, and into a new one while the old ones are kept,
+// which needs memory new to the process), and whole series from arrays. The peer runs at
 // its defaults (adaptive sampling, antialiased graphs) and at its best (no
 // antialiasing, fast polylines); the copies its API needs are timed too.
 //
@@ -106,9 +107,13 @@ void OursExpose(benchmark::State& st) {
   }
 }
 
-// Refilled (cleared and filled again, as a live display does) or into a new
-// chart each time (fresh memory).
-void OursAppend(benchmark::State& st, int64_t n, bool fresh) {
+// How each iteration gets its chart: the same one cleared and filled again
+// (as a live display does), a new one after the old one is destroyed (the
+// memory allocators may hand the old memory on), or a new one while every
+// earlier one is kept (memory that is new to the process).
+enum class Target { kRefill, kNew, kNewKept };
+
+void OursAppend(benchmark::State& st, int64_t n, Target target) {
   const Series& d = Data(n);
   auto fill = [&](TRIdidi& c) {
     c.MoveTo(d.x[0], d.y[0]);
@@ -120,16 +125,20 @@ void OursAppend(benchmark::State& st, int64_t n, bool fresh) {
     return c;
   };
   auto c = make();
-  if (!fresh) fill(*c);
+  std::vector<std::unique_ptr<TRIdidi>> kept;
+  if (target == Target::kRefill) fill(*c);
   for (auto _ : st) {
     st.PauseTiming();
-    if (fresh)
-      c = make();
-    else
+    if (target == Target::kRefill) {
       c->ClearGraf();
+    } else {
+      if (target == Target::kNewKept) kept.push_back(std::move(c));
+      c = make();
+    }
     st.ResumeTiming();
     fill(*c);
   }
+  kept.clear();  // after the timed loop
   st.SetItemsProcessed(st.iterations() * n);
 }
 
@@ -193,25 +202,26 @@ void PeerExpose(benchmark::State& st) {
   for (auto _ : st) p->render(&window);
 }
 
-void PeerAppend(benchmark::State& st, int64_t n, bool fresh) {
+void PeerAppend(benchmark::State& st, int64_t n, Target target) {
   const Series& d = Data(n);
   QCustomPlot p;
   QCPGraph* g = p.addGraph();
   auto fill = [&] {
     for (int64_t i = 0; i < n; ++i) g->addData(d.x[i], d.y[i]);
   };
-  if (!fresh) fill();
+  if (target == Target::kRefill) fill();
   for (auto _ : st) {
     st.PauseTiming();
-    if (fresh) {
-      p.removeGraph(g);
-      g = p.addGraph();
-    } else {
+    if (target == Target::kRefill) {
       g->data()->clear();
+    } else {
+      if (target == Target::kNew) p.removeGraph(g);
+      g = p.addGraph();
     }
     st.ResumeTiming();
     fill();
   }
+  p.clearGraphs();  // after the timed loop
   st.SetItemsProcessed(st.iterations() * n);
 }
 
@@ -302,13 +312,16 @@ void Register(int rounds) {
                                     10'000, false));
     ms(benchmark::RegisterBenchmark(("Expose_1e6/VRX" + R).c_str(), OursExpose));
     ms(benchmark::RegisterBenchmark(("Expose_1e6/QCP_default" + R).c_str(), PeerExpose));
-    for (bool fresh : {false, true}) {
+    for (Target target : {Target::kRefill, Target::kNew, Target::kNewKept}) {
       for (int64_t n : {int64_t{1'000'000}, int64_t{10'000'000}}) {
-        const std::string c =
-            std::string(fresh ? "AppendNew_" : "Append_") + (n == 1'000'000 ? "1e6" : "1e7");
-        auto* a = benchmark::RegisterBenchmark((c + "/VRX" + R).c_str(), OursAppend, n, fresh);
+        if (target == Target::kNewKept && n > 1'000'000) continue;  // 10^7 kept: gigabytes
+        const std::string c = std::string(target == Target::kRefill ? "Append_"
+                                          : target == Target::kNew  ? "AppendNew_"
+                                                                    : "AppendNewKept_") +
+                              (n == 1'000'000 ? "1e6" : "1e7");
+        auto* a = benchmark::RegisterBenchmark((c + "/VRX" + R).c_str(), OursAppend, n, target);
         auto* b =
-            benchmark::RegisterBenchmark((c + "/QCP_addData" + R).c_str(), PeerAppend, n, fresh);
+            benchmark::RegisterBenchmark((c + "/QCP_addData" + R).c_str(), PeerAppend, n, target);
         for (auto* x : {a, b}) x->Unit(benchmark::kMillisecond)->Iterations(n > 1'000'000 ? 2 : 10);
       }
     }

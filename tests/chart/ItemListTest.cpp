@@ -352,6 +352,47 @@ TEST(ItemList, LargeListsKeepEveryItemThroughFullSizeChunks) {
   }
 }
 
+// The memory of a destroyed chart is handed to the next one. Fill it with
+// items that set every field, then check that point items of a new chart,
+// added one by one and as whole series, leave every field they do not use
+// zero and keep their links.
+TEST(ItemList, NewChartOnMemoryOfADestroyedOneStartsFromZeroedRecords) {
+  constexpr int kItems = 400000;  // well into full-size chunks
+  {
+    ChartOnForm f;
+    TRIdidi& c = *f.chart;
+    c.SetDataColor(static_cast<TColor>(0x5a5a5a));
+    c.SetFillColor(static_cast<TColor>(0xa5a5a5));
+    for (int i = 0; i < kItems; ++i) {
+      c.RectFrame(i, i, -i, -i, rbRaised, static_cast<TColor>(0x121212),
+                  static_cast<TColor>(0x343434));
+      c.Text(i, i, -7, "abcdefghijklmno");
+    }
+  }
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  std::vector<double> xs(kItems), ys(kItems);
+  for (int i = 0; i < kItems; ++i) {
+    c.DrawTo(i, -i);
+    xs[i] = -i;
+    ys[i] = i;
+  }
+  c.AddSeries(xs, ys, smLinesAndMarks, 3);
+  int i = 0;
+  for (const TDrawCan* p = c.GetFirstItemLL(); p->ElemType != tkNone; p = p->Next(), ++i) {
+    const unsigned char* b = Bytes(p);
+    bool clean = b[29] == 0 && b[30] == 0 && b[31] == 0 && b[38] == 0 && b[39] == 0;
+    for (int k = 42; k < 80; ++k) clean = clean && b[k] == 0;
+    clean = clean && b[41] == (p->ElemType == tkMarkAt ? 3 : 0);
+    if (!clean) {
+      ADD_FAILURE() << "item " << i << " keeps bytes of an earlier record";
+      break;
+    }
+  }
+  EXPECT_EQ(i, 3 * kItems);
+  ExpectListConsistent(c);
+}
+
 // A cleared list fills its kept chunks again from the first; records of the
 // old list beyond the new fill are not live and cannot be removed.
 TEST(ItemList, ClearedListRefillsItsChunks) {

@@ -244,6 +244,43 @@ TEST(Rot3DPaint, FrameStyles) {
   }
 }
 
+// Draws the view's scene by the fast bitmap path and by recording the plain
+// canvas calls and playing them back on a bitmap; expects the same pixels
+// and returns how many are in the first three data colours.
+int FastPathInk(TRot3D& v) {
+  TMetafile mf;
+  mf.SetWidth(v.Width());
+  mf.SetHeight(v.Height());
+  TColor plainPen, plainBrush;
+  TPoint plainPos;
+  {
+    TMetafileCanvas mc(mf);
+    v.InitGraf(mc, false);
+    v.ConstructDataBmp(mc, false);
+    plainPen = mc.Pen().Color();
+    plainBrush = mc.Brush().Color();
+    plainPos = mc.PenPos();
+  }
+  TBitmap replay(v.Width(), v.Height());
+  replay.Canvas().Draw(0, 0, mf);
+  TBitmap fast(v.Width(), v.Height());
+  v.InitGraf(fast.Canvas(), false);
+  v.ConstructDataBmp(fast.Canvas(), false);
+  // The tools end as the plain calls leave them.
+  EXPECT_EQ(fast.Canvas().Pen().Color(), plainPen);
+  EXPECT_EQ(fast.Canvas().Brush().Color(), plainBrush);
+  EXPECT_EQ(fast.Canvas().PenPos(), plainPos);
+  int differ = 0, inked = 0;
+  for (int y = 0; y < v.Height(); ++y)
+    for (int x = 0; x < v.Width(); ++x) {
+      TColor a = fast.Canvas().Pixels(x, y), b = replay.Canvas().Pixels(x, y);
+      differ += a != b;
+      inked += a == clRed || a == clNavy || a == 0x123456;
+    }
+  EXPECT_EQ(differ, 0);
+  return inked;
+}
+
 // The same scene drawn by the fast bitmap path and by recording the plain
 // canvas calls and playing them back on a bitmap: every mark symbol and
 // character, near the edges too, lines after marks (which start where the
@@ -274,29 +311,38 @@ TEST(Rot3DPaint, FastBitmapPathMatchesThePlainCanvasCalls) {
   v.MarkAt(-1000, 0, 0, 'W');  // off the left edge: partly clipped
   v.MarkAt(0, 600, 0, 24);
   v.MakeVisible();
+  EXPECT_GT(FastPathInk(v), 500);
+}
 
-  TMetafile mf;
-  mf.SetWidth(v.Width());
-  mf.SetHeight(v.Height());
-  {
-    TMetafileCanvas mc(mf);
-    v.InitGraf(mc, false);
-    v.ConstructDataBmp(mc, false);
-  }
-  TBitmap replay(v.Width(), v.Height());
-  replay.Canvas().Draw(0, 0, mf);
-  TBitmap fast(v.Width(), v.Height());
-  v.InitGraf(fast.Canvas(), false);
-  v.ConstructDataBmp(fast.Canvas(), false);
-  int differ = 0, inked = 0;
-  for (int y = 0; y < v.Height(); ++y)
-    for (int x = 0; x < v.Width(); ++x) {
-      TColor a = fast.Canvas().Pixels(x, y), b = replay.Canvas().Pixels(x, y);
-      differ += a != b;
-      inked += a == clRed || a == clNavy || a == 0x123456;
+// Scenes larger than the batches the fast path works in: many marks whose
+// symbol, colour and neighbouring lines change at and between batch ends,
+// and a view zoomed in so far that most marks lie on or beyond the edges.
+TEST(Rot3DPaint, FastBitmapPathMatchesThePlainCanvasCallsInLargeScenes) {
+  struct Scene {
+    const char* name;
+    double magnification;
+    int marks;
+  };
+  for (const Scene& sc : {Scene{"many marks", 1.5, 12000}, Scene{"zoomed in", 40, 6000}}) {
+    SCOPED_TRACE(sc.name);
+    PlainView t;
+    TRot3D& v = *t.view;
+    v.SetViewAngles(20, 30, 10);
+    v.SetMagnification(sc.magnification);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> pos(0, 150);
+    const TColor colours[] = {clRed, clNavy, 0x123456, clBtnShadow, clGreen};
+    const uint8_t symbols[] = {24, 2, 0, 9, 16, 25, 12, 18};
+    for (int i = 0; i < sc.marks; ++i) {
+      v.SetDataCol(colours[(i * 7 + i / 100) % 5]);
+      if (i % 3001 == 3000) {
+        for (int k = 0; k < 5; ++k) v.Drawto(pos(rng), pos(rng), pos(rng));
+      }
+      v.MarkAt(pos(rng), pos(rng), pos(rng), symbols[(i / 1000 + (i % 4095 == 0)) % 8]);
     }
-  EXPECT_EQ(differ, 0);
-  EXPECT_GT(inked, 500);
+    v.MakeVisible();
+    EXPECT_GT(FastPathInk(v), 2000);
+  }
 }
 
 }  // namespace

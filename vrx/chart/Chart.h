@@ -734,6 +734,8 @@ class TRIdidi : public vrx::TGraphicControl {
   void RecordTickX(double v);
   void RecordTickY(double v);
   void PrinterFont(TCanvas& canvas);
+  // The chart's current item attributes (colour, pen, tag, width, class).
+  void SetItemAttributes(TDrawCan& item) const;
   TDrawCan* BeginItem(ItemType kind);
   // Appends an item that holds one point (moves and lines).
   void AddPointItem(ItemType kind, double x, double y);

@@ -28,14 +28,18 @@ inline bool HasEndPoint(uint8_t k) {
 
 // ---- adding -------------------------------------------------------------------
 
+void TRIdidi::SetItemAttributes(TDrawCan& item) const {
+  item.Color = dataColor_;
+  item.PenStyle = static_cast<uint8_t>(penStyle_);
+  item.Tag = dataTag_;
+  item.LineWidth = lineWidth_;
+  item.ClassNum = classDefault_;
+}
+
 TDrawCan* TRIdidi::BeginItem(ItemType kind) {
   TDrawCan* it = list_->Append();
   it->ElemType = kind;
-  it->Color = dataColor_;
-  it->PenStyle = static_cast<uint8_t>(penStyle_);
-  it->Tag = dataTag_;
-  it->LineWidth = lineWidth_;
-  it->ClassNum = classDefault_;
+  SetItemAttributes(*it);
   ++list_->itemCount[kind];
   return it;
 }
@@ -174,22 +178,18 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
 
   TDrawCan proto;
   std::memset(static_cast<void*>(&proto), 0, sizeof proto);
-  proto.Color = dataColor_;
-  proto.PenStyle = static_cast<uint8_t>(penStyle_);
-  proto.Tag = dataTag_;
-  proto.LineWidth = lineWidth_;
-  proto.ClassNum = classDefault_;
+  SetItemAttributes(proto);
 
   // The record being written and its reference; each is linked to the next
   // slot before that one is written. The fresh records are written whole,
-  // once, so they go to memory past the caches (80 bytes are five aligned
-  // 16-byte stores); only the old sentinel, the first, is written in place.
+  // once, so they go to memory past the caches (every record is five
+  // 16-byte-aligned stores, as the pool guarantees); only the old sentinel,
+  // the first, is written in place.
   TDrawCan* cur = L.tail;
   uint32_t curRef = L.tailRef, prevRef = cur->PrevRef;
   size_t run = 0;
   TDrawCan* next = runs[0].rec;
   uint32_t nextRef = runs[0].ref, leftInRun = runs[0].count;
-  const bool aligned = reinterpret_cast<uintptr_t>(runs[0].rec) % 16 == 0;
   __m128i lane1Tail, lane2[kItemKindCount];
   {
     alignas(16) unsigned char b[sizeof(TDrawCan)];
@@ -204,7 +204,7 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
   const __m128i zero = _mm_setzero_si128();
   bool first = true;
   auto put = [&](uint8_t kind, double px, double py, uint8_t mk) {
-    if (first || !aligned) {
+    if (first) {
       TDrawCan r = proto;
       r.ElemType = static_cast<ItemType>(kind);
       r.MarkType = mk;

@@ -57,29 +57,91 @@ ChunkNumbers& Numbers() {
   return *numbers;
 }
 
+// Every record starts on a 16-byte boundary, so that whole records can be
+// written with aligned 16-byte stores: chunks come from the C heap (aligned
+// for any type) or from mappings (page-aligned), and records are 80 bytes.
+static_assert(sizeof(TDrawCan) % 16 == 0 && alignof(std::max_align_t) >= 16);
+
 size_t ChunkBytes(uint32_t records) {
   return size_t{records} * sizeof(TDrawCan);
 }
 
-// Full-size chunks are mapped with their pages populated in one request: the
-// kernel's first touch of fresh memory (a trap, a zeroed page and its
-// bookkeeping per 4 KiB) would otherwise cost about as much as filling the
-// records, and one request per chunk saves the traps. Smaller chunks come
-// from the C heap.
-#if defined(__linux__) && defined(MAP_POPULATE)
+// Full-size chunks (10 MiB, five 2 MiB pages) get mappings of their own,
+// aligned so that the kernel can back them with huge pages: filling fresh
+// memory then costs five traps per chunk instead of 2560, and the kernel
+// zeroes whole 2 MiB pages at once. Where huge pages are not available the
+// pages are populated in one request, which still saves the traps. Smaller
+// chunks come from the C heap.
+//
+// A chart that is destroyed gives its full-size chunks to a small
+// process-wide stock that the next chart takes them from, as the C heap does
+// for smaller blocks: a new chart then writes into memory that is already
+// paged in. Stocked chunks are marked as free to the kernel, which takes
+// their pages back when memory runs short (a later write simply finds fresh
+// zeroed pages); nothing is copied and no thread is involved.
+#if defined(__linux__)
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kMaxSpareChunks = 8;  // 80 MiB, a million records
+
+struct SpareChunks {
+  std::mutex lock;
+  void* chunk[kMaxSpareChunks];
+  size_t count = 0;
+};
+
+SpareChunks& Spares() {
+  static SpareChunks* spares = new SpareChunks;  // outlives every chart
+  return *spares;
+}
+
+void* MapFullChunk(size_t bytes) {
+  const size_t span = bytes + kHugePage;
+  void* m = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  const auto lo = reinterpret_cast<uintptr_t>(m);
+  const uintptr_t at = (lo + kHugePage - 1) & ~(kHugePage - 1);
+  if (at > lo) munmap(m, at - lo);
+  if (lo + span > at + bytes) munmap(reinterpret_cast<void*>(at + bytes), lo + span - (at + bytes));
+  void* mem = reinterpret_cast<void*>(at);
+#ifdef MADV_HUGEPAGE
+  madvise(mem, bytes, MADV_HUGEPAGE);  // advice only: may be refused
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(mem, bytes, MADV_POPULATE_WRITE);  // older kernels refuse it: pages then fault in
+#endif
+  return mem;
+}
+
 void* AllocChunkMemory(uint32_t records) {
-  size_t bytes = ChunkBytes(records);
+  const size_t bytes = ChunkBytes(records);
   if (records != kMaxChunkRecords) return std::malloc(bytes);
-  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return mem == MAP_FAILED ? nullptr : mem;
+  {
+    SpareChunks& s = Spares();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.count > 0) return s.chunk[--s.count];
+  }
+  return MapFullChunk(bytes);
 }
 
 void FreeChunkMemory(void* mem, uint32_t records) {
-  if (records != kMaxChunkRecords)
+  if (records != kMaxChunkRecords) {
     std::free(mem);
-  else if (mem)
-    munmap(mem, ChunkBytes(records));
+    return;
+  }
+  if (!mem) return;
+  const size_t bytes = ChunkBytes(records);
+  {
+    SpareChunks& s = Spares();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.count < kMaxSpareChunks) {
+#ifdef MADV_FREE
+      madvise(mem, bytes, MADV_FREE);
+#endif
+      s.chunk[s.count++] = mem;
+      return;
+    }
+  }
+  munmap(mem, bytes);
 }
 #else
 void* AllocChunkMemory(uint32_t records) {

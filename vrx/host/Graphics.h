@@ -160,6 +160,11 @@ struct TPaintState {
   bool Antialias = false;
 };
 
+// Pixels DX0..DX1-1 of row DY of a pixel stamp, relative to its origin.
+struct TPixelRun {
+  int32_t DY, DX0, DX1;
+};
+
 // Pixel conventions: integer pixels, origin top-left, y down. Rectangle and
 // Ellipse (x1, y1, x2, y2) cover x1..x2-1 x y1..y2-1; LineTo leaves out its
 // end pixel; TextOut puts the text cell's top-left corner at (x, y).
@@ -214,6 +219,11 @@ class TCanvas : public TPersistent {
   // The pixels origin + offsets[i], all in one colour, as that many
   // SetPixels calls set them; one call for a whole pixel stamp.
   void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor color);
+  // One stamp, given as runs of pixels, at origins[i] in colors[i] for each
+  // i in turn, setting the pixels that SetPixels calls would set; one call
+  // for many marks of one symbol.
+  void StampRuns(const TPoint* origins, const TColor* colors, size_t n, const TPixelRun* runs,
+                 size_t runCount);
 
   // Clipping to a rectangle in logical coordinates.
   void SetClipRect(const TRect& r);

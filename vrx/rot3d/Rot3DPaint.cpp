@@ -236,38 +236,87 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
     }
     line.clear();
   };
-  for (size_t i = first_; i < n; ++i) {
-    const uint8_t code = pcode_[i];
-    const uint8_t action = code & 0xE0;
-    if (action != 0x20 && action != 0x40 && action != 0x60) continue;
-    const TPoint q = project(i);
-    if (action == 0x20) {
-      flush();
-      pen = q;
-      continue;
-    }
-    const TColor col = colourOf(code);
-    if (action == 0x40) {
-      if (col != lineColour || line.size() == kBatch) {
-        flush();
-        lineColour = col;
+  // Marks of one symbol in a row go out in one call.
+  std::vector<TPoint> markAt;
+  std::vector<TColor> markColour;
+  markAt.reserve(kBatch);
+  markColour.reserve(kBatch);
+  const detail::Stamp* markStamp = nullptr;
+  auto flushMarks = [&] {
+    if (!markAt.empty())
+      c.StampRuns(markAt.data(), markColour.data(), markAt.size(), markStamp->Runs.data(),
+                  markStamp->Runs.size());
+    markAt.clear();
+    markColour.clear();
+  };
+  // Points are projected a block at a time: a loop with nothing but the
+  // arithmetic keeps the divisions in flight together.
+  std::vector<TPoint> projected(kBatch);
+  bool anyMark = false;
+  uint8_t lastMark = 0;
+  const detail::Stamp* lastStamp = nullptr;
+  TColor markBrush = 0;
+  for (size_t b0 = first_; b0 < n; b0 += kBatch) {
+    const size_t b1 = std::min(n, b0 + kBatch);
+    if (pr.Fast()) {
+      // The quotients lie below 2^53 in size, so the conversion truncates
+      // them exactly; placing and clamping is integer work.
+      for (size_t i = b0; i < b1; ++i) {
+        const double x = px_[i], y = py_[i], z = pz_[i];
+        const auto qx = static_cast<int64_t>(pr.FastRow(0, x, y, z));
+        const auto qy = static_cast<int64_t>(pr.FastRow(3, x, y, z));
+        projected[i - b0] = {ClampPixel(centX_ + qx), ClampPixel(centY_ + qy)};
       }
-      if (line.empty()) line.push_back(pen);
-      line.push_back(q);
-      pen = q;
-      continue;
+    } else {
+      for (size_t i = b0; i < b1; ++i) projected[i - b0] = project(i);
     }
-    flush();
-    const detail::Stamp& s = stamps.Get(pmark_[i]);
-    if (q.X + s.Box.Right > area.Left && q.X + s.Box.Left < area.Right &&
-        q.Y + s.Box.Bottom > area.Top && q.Y + s.Box.Top < area.Bottom)
-      c.StampPixels(q, s.Pixels.data(), s.Pixels.size(), col);
-    if (s.MovesPen) pen = {q.X + s.PenAfter.X, q.Y + s.PenAfter.Y};
-    // The tools end as the plain calls leave them.
-    lineColour = col;
-    c.Brush().SetColor(col);
+    for (size_t i = b0; i < b1; ++i) {
+      const uint8_t code = pcode_[i];
+      const uint8_t action = code & 0xE0;
+      if (action != 0x20 && action != 0x40 && action != 0x60) continue;
+      const TPoint q = projected[i - b0];
+      if (action == 0x20) {
+        flush();
+        pen = q;
+        continue;
+      }
+      const TColor col = colourOf(code);
+      if (action == 0x40) {
+        flushMarks();
+        if (col != lineColour || line.size() == kBatch) {
+          flush();
+          lineColour = col;
+        }
+        if (line.empty()) line.push_back(pen);
+        line.push_back(q);
+        pen = q;
+        continue;
+      }
+      flush();
+      if (pmark_[i] != lastMark || !lastStamp) {
+        lastMark = pmark_[i];
+        lastStamp = &stamps.Get(lastMark);
+      }
+      const detail::Stamp& s = *lastStamp;
+      if (&s != markStamp || markAt.size() == kBatch) {
+        flushMarks();
+        markStamp = &s;
+      }
+      if (!s.Runs.empty() && q.X + s.Box.Right > area.Left && q.X + s.Box.Left < area.Right &&
+          q.Y + s.Box.Bottom > area.Top && q.Y + s.Box.Top < area.Bottom) {
+        markAt.push_back(q);
+        markColour.push_back(col);
+      }
+      if (s.MovesPen) pen = {q.X + s.PenAfter.X, q.Y + s.PenAfter.Y};
+      // The tools end as the plain calls leave them.
+      lineColour = col;
+      markBrush = col;
+      anyMark = true;
+    }
   }
   flush();
+  flushMarks();
+  if (anyMark) c.Brush().SetColor(markBrush);
   c.Pen().SetColor(lineColour);
   c.MoveTo(pen.X, pen.Y);
 }

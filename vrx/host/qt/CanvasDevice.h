@@ -50,6 +50,20 @@ class CanvasDevice {
     for (size_t i = 0; i < count; ++i)
       SetPixel(origin.X + offsets[i].X, origin.Y + offsets[i].Y, c);
   }
+  // Device pixels of the runs at each origin in its colour (any TColor).
+  virtual void StampRuns(const TPoint* origins, const TColor* colors, size_t n,
+                         const TPixelRun* runs, size_t runCount) {
+    for (size_t i = 0; i < n; ++i) {
+      const TColor c = ColorToRGB(colors[i]);
+      for (size_t r = 0; r < runCount; ++r) {
+        const int64_t y = int64_t{origins[i].Y} + runs[r].DY;
+        for (int64_t x = int64_t{origins[i].X} + runs[r].DX0;
+             x < int64_t{origins[i].X} + runs[r].DX1; ++x)
+          if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
+            SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), c);
+      }
+    }
+  }
 };
 
 // Shared helpers of the Qt devices.
@@ -123,6 +137,8 @@ class RasterDevice : public PainterDevice {
   TColor GetPixel(int32_t x, int32_t y) override;
   void SetPixel(int32_t x, int32_t y, TColor c) override;
   void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) override;
+  void StampRuns(const TPoint* origins, const TColor* colors, size_t n, const TPixelRun* runs,
+                 size_t runCount) override;
   // A copy of an area, clipped to the image; null when nothing is left.
   // A copy of an area (logical), clipped to the image; null when nothing is
   // left. At the bitmap's scale, with the matching device pixel ratio.

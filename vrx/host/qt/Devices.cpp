@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "vrx/host/qt/CanvasDevice.h"
 #include "vrx/host/qt/Text_internal.h"
@@ -515,6 +518,53 @@ static void WalkLine(TPoint a, TPoint b, Visit visit) {
   }
 }
 
+// The pixels of WalkLine over a segment whose box lies inside the image and
+// the clip, with no test per pixel. That walk steps along the major axis
+// every time (its error term stays within half the minor extent of the
+// threshold), so it takes exactly that many steps. f is twice its error
+// term, negated for steep segments so that one test serves both: the minor
+// axis steps too when f <= limit, chosen without a branch (which way a line
+// of any slope steps next is not predictable).
+struct InsideWalk {
+  QRgb* p;
+  int64_t f, limit, fMajor, fBoth, pMajor, pBoth, steps;
+
+  InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
+    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
+    p = bits + a.Y * stride + a.X;
+    pBoth = sx + sy;
+    if (dx >= dy) {
+      f = 2 * (dx - dy), limit = dx, steps = dx;
+      fMajor = -2 * dy, pMajor = sx;
+    } else {
+      f = 2 * (dy - dx), limit = dy, steps = dy;
+      fMajor = -2 * dx, pMajor = sy;
+    }
+    fBoth = fMajor + 2 * limit;
+  }
+  void Step(QRgb c) {
+    *p = c;
+    const int64_t minor = -static_cast<int64_t>(f <= limit);  // all ones when both step
+    f += fMajor + ((fBoth - fMajor) & minor);
+    p += pMajor + ((pBoth - pMajor) & minor);
+  }
+};
+
+// Two segments in one colour walked side by side: their steps are
+// independent, so each hides the latency of the other's decisions.
+static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPoint b, TPoint a2,
+                             TPoint b2) {
+  InsideWalk u(bits, stride, a, b), v(bits, stride, a2, b2);
+  const int64_t both = std::min(u.steps, v.steps);
+  for (int64_t k = 0; k < both; ++k) {
+    u.Step(c);
+    v.Step(c);
+  }
+  for (int64_t k = both; k < u.steps; ++k) u.Step(c);
+  for (int64_t k = both; k < v.steps; ++k) v.Step(c);
+}
+
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
                         int& patternPos) {
   const QRgb pen = ToQRgb(st.Pen.Color);
@@ -565,7 +615,35 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
         return PainterDevice::Polyline(st, pts);
   }
   int patternPos = 0;
-  for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+  if (PatternOf(st.Pen.Style).empty() && st.Pen.Mode == pmCopy && data_.Scale == 1) {
+    // Solid copy, the common case: the image and the colour are reached once
+    // for the whole line, and segments inside the clip skip its tests.
+    QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
+    const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
+    auto inside = [&](TPoint p) {
+      return p.X >= clip.Left && p.X < clip.Right && p.Y >= clip.Top && p.Y < clip.Bottom;
+    };
+    // Every pixel gets the same colour, so the order of the segments does
+    // not matter: those inside the clip go in pairs.
+    TPoint held[2];
+    size_t holding = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      if (!inside(pts[i - 1]) || !inside(pts[i])) {
+        Line(pts[i - 1], pts[i], st, clip, patternPos);
+      } else if (holding == 0) {
+        held[0] = pts[i - 1];
+        held[1] = pts[i];
+        holding = 1;
+      } else {
+        SolidLinesInside(bits, stride, c, held[0], held[1], pts[i - 1], pts[i]);
+        holding = 0;
+      }
+    }
+    if (holding) SolidLinesInside(bits, stride, c, held[0], held[1], held[1], held[1]);
+  } else {
+    for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
+  }
   Touched();
 }
 
@@ -725,6 +803,71 @@ void RasterDevice::StampPixels(TPoint origin, const TPoint* offsets, size_t coun
     }
     // A logical pixel covers s x s device pixels on a high-resolution bitmap.
     for (int32_t dy = 0; dy < s; ++dy) std::fill_n(bits + (y * s + dy) * stride + x * s, s, rgb);
+  }
+  Touched();
+}
+
+namespace {
+
+// Sets n >= 1 pixels from p on: the short runs of marks take one or two
+// (overlapping) 16-byte stores instead of a store per pixel.
+inline void FillRun(QRgb* p, int64_t n, QRgb rgb) {
+#ifdef __SSE2__
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
+    QRgb* last = p + n - 4;
+    for (; p < last; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), v);
+    return;
+  }
+#endif
+  for (int64_t k = 0; k < n; ++k) p[k] = rgb;
+}
+
+}  // namespace
+
+void RasterDevice::StampRuns(const TPoint* origins, const TColor* colors, size_t n,
+                             const TPixelRun* runs, size_t runCount) {
+  if (n == 0 || runCount == 0 || data_.image.isNull()) return;
+  const int64_t w = data_.Width(), h = data_.Height();
+  const int32_t s = data_.Scale;
+  const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+  QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once
+  // The stamp's bounds: a stamp wholly inside the image needs no test per run.
+  int64_t left = runs[0].DX0, right = runs[0].DX1, top = runs[0].DY, bottom = runs[0].DY + 1;
+  for (size_t r = 1; r < runCount; ++r) {
+    left = std::min<int64_t>(left, runs[r].DX0);
+    right = std::max<int64_t>(right, runs[r].DX1);
+    top = std::min<int64_t>(top, runs[r].DY);
+    bottom = std::max<int64_t>(bottom, runs[r].DY + 1);
+  }
+  auto inside = [&](int64_t ox, int64_t oy) {
+    return ox + left >= 0 && ox + right <= w && oy + top >= 0 && oy + bottom <= h;
+  };
+  auto fill = [&](QRgb rgb, int64_t y, int64_t x0, int64_t x1) {
+    // A logical pixel covers s x s device pixels on a high-resolution bitmap.
+    for (int32_t dy = 0; dy < s; ++dy)
+      FillRun(bits + (y * s + dy) * stride + x0 * s, (x1 - x0) * s, rgb);
+  };
+  TColor colour = colors[0];
+  QRgb rgb = ToQRgb(colour);
+  for (size_t i = 0; i < n; ++i) {
+    if (colors[i] != colour) {
+      colour = colors[i];
+      rgb = ToQRgb(colour);
+    }
+    const int64_t ox = origins[i].X, oy = origins[i].Y;
+    if (inside(ox, oy)) {
+      for (size_t r = 0; r < runCount; ++r)
+        fill(rgb, oy + runs[r].DY, ox + runs[r].DX0, ox + runs[r].DX1);
+      continue;
+    }
+    for (size_t r = 0; r < runCount; ++r) {
+      const int64_t y = oy + runs[r].DY;
+      const int64_t x0 = std::max<int64_t>(ox + runs[r].DX0, 0);
+      const int64_t x1 = std::min<int64_t>(ox + runs[r].DX1, w);
+      if (y >= 0 && y < h && x0 < x1) fill(rgb, y, x0, x1);
+    }
   }
   Touched();
 }

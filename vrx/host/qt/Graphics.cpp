@@ -293,6 +293,25 @@ void TCanvas::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TC
   device_->StampPixels(origin, offsets, count, ColorToRGB(color));
 }
 
+void TCanvas::StampRuns(const TPoint* origins, const TColor* colors, size_t n,
+                        const TPixelRun* runs, size_t runCount) {
+  if (!device_) return;
+  if (clipping_ || !map_.IsIdentity()) {
+    // Pixels beyond the 32-bit plane are never visible.
+    auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    for (size_t i = 0; i < n; ++i)
+      for (size_t r = 0; r < runCount; ++r) {
+        const int64_t y = int64_t{origins[i].Y} + runs[r].DY;
+        for (int64_t x = int64_t{origins[i].X} + runs[r].DX0;
+             x < int64_t{origins[i].X} + runs[r].DX1; ++x)
+          if (fits(x) && fits(y))
+            SetPixels(static_cast<int32_t>(x), static_cast<int32_t>(y), colors[i]);
+      }
+    return;
+  }
+  device_->StampRuns(origins, colors, n, runs, runCount);
+}
+
 void TCanvas::SetClipRect(const TRect& r) {
   clipping_ = true;
   clip_ = NormalizeRect(r);

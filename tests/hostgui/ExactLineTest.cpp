@@ -1,0 +1,84 @@
+// Solid one-pixel lines on bitmaps set exactly the pixels of the classic
+// integer line walk (end pixel left out), for every slope and length, inside
+// the bitmap, across its borders, under a clip rectangle and at pixel
+// ratio 2.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "vrx/host/Graphics.h"
+
+namespace vrx {
+namespace {
+
+constexpr int32_t kW = 120, kH = 90;
+
+// The walk written out plainly: each step moves along x, y or both by the
+// sign of the doubled error term.
+void ReferenceSegment(TCanvas& c, TPoint a, TPoint b, TColor col) {
+  int64_t x = a.X, y = a.Y;
+  const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = -std::llabs(int64_t{b.Y} - a.Y);
+  const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+  int64_t err = dx + dy;
+  while (x != b.X || y != b.Y) {
+    if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
+      c.SetPixels(static_cast<int32_t>(x), static_cast<int32_t>(y), col);
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+struct Case {
+  const char* name;
+  int32_t lo, hi;  // range of the coordinates
+  bool clip;
+  int32_t ratio;
+};
+
+TEST(ExactLines, PolylinesSetThePixelsOfTheIntegerWalk) {
+  const Case cases[] = {
+      {"inside", 0, 89, false, 1},
+      {"across the borders", -40, 160, false, 1},
+      {"clipped", -10, 130, true, 1},
+      {"ratio 2, across the borders", -40, 160, false, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int32_t> coord(k.lo, k.hi);
+    std::vector<TPoint> pts;
+    for (int i = 0; i < 300; ++i) pts.push_back({coord(rng), coord(rng)});
+    // Axis-parallel, diagonal and zero-length pieces, and the corners.
+    for (TPoint p : {TPoint{0, 0}, TPoint{kW - 1, 0}, TPoint{kW - 1, kH - 1}, TPoint{0, kH - 1},
+                     TPoint{0, kH - 1}, TPoint{30, kH - 61}, TPoint{30, 5}, TPoint{90, 5}})
+      pts.push_back(p);
+    TBitmap drawn(kW, kH), reference(kW, kH);
+    for (TBitmap* b : {&drawn, &reference}) {
+      b->SetPixelRatio(k.ratio);
+      b->Canvas().Brush().SetColor(clWhite);
+      b->Canvas().FillRect({0, 0, kW, kH});
+      if (k.clip) b->Canvas().SetClipRect({7, 5, 100, 71});
+    }
+    drawn.Canvas().Pen().SetColor(clNavy);
+    drawn.Canvas().Polyline(pts);
+    for (size_t i = 1; i < pts.size(); ++i)
+      ReferenceSegment(reference.Canvas(), pts[i - 1], pts[i], clNavy);
+    EXPECT_EQ(drawn.SaveToBytes(), reference.SaveToBytes());
+    int inked = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) inked += drawn.Canvas().Pixels(x, y) == clNavy;
+    EXPECT_GT(inked, 1000);
+  }
+}
+
+}  // namespace
+}  // namespace vrx
