@@ -83,5 +83,25 @@ TEST(StampRuns, SetTheSamePixelsAsOneStampPerOrigin) {
       }
 }
 
+TEST(StampRuns, RunsAcrossTheWholePlaneSetOnlyTheVisiblePixels) {
+  // A caller's bad data: runs billions of pixels long and rows at the ends of
+  // the 32-bit range. Every path finishes at once with the visible part.
+  const std::vector<TPixelRun> runs = {{0, INT32_MIN, INT32_MAX},
+                                       {INT32_MAX, 0, 5},
+                                       {INT32_MIN, 0, 5},
+                                       {1, INT32_MAX - 2, INT32_MAX}};
+  const TPoint origin = {0, 3};
+  for (State state : {State::kPlain, State::kClipped, State::kMapped}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    TBitmap stamped(64, 48), expected(64, 48);
+    Prepare(stamped.Canvas(), state);
+    Prepare(expected.Canvas(), state);
+    const TColor colour = clRed;
+    stamped.Canvas().StampRuns(&origin, &colour, 1, runs.data(), runs.size());
+    for (int32_t x = -100; x < 200; ++x) expected.Canvas().SetPixels(x, origin.Y, clRed);
+    EXPECT_EQ(stamped.SaveToBytes(), expected.SaveToBytes());
+  }
+}
+
 }  // namespace
 }  // namespace vrx

@@ -159,6 +159,7 @@ class TApplication {
   struct Pending {
     TControl* target;
     TInputEvent e;
+    bool* used = nullptr;  // where DeliverNow waits for the answer
   };
   std::deque<Pending> queue_;
   std::vector<TForm*> forms_;

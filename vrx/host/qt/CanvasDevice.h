@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,21 @@ struct ShapeArgs {
   std::vector<TPoint> Points;  // Polygon
   TPoint A, B;                 // Arc/Pie/Chord radial points; RoundRect corner size in A
 };
+
+// Calls set(x, y) for the pixels of the runs placed at origin that lie in
+// [x0, x1) x [y0, y1), in 64 bits: runs far off that box (a caller's bad
+// data) neither overflow nor walk billions of invisible pixels.
+template <class Set>
+void ForEachRunPixel(TPoint origin, const TPixelRun* runs, size_t runCount, int64_t x0, int64_t y0,
+                     int64_t x1, int64_t y1, Set set) {
+  for (size_t r = 0; r < runCount; ++r) {
+    const int64_t y = int64_t{origin.Y} + runs[r].DY;
+    if (y < y0 || y >= y1) continue;
+    const int64_t from = std::max(int64_t{origin.X} + runs[r].DX0, x0);
+    const int64_t to = std::min(int64_t{origin.X} + runs[r].DX1, x1);
+    for (int64_t x = from; x < to; ++x) set(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  }
+}
 
 class CanvasDevice {
  public:
@@ -55,13 +71,8 @@ class CanvasDevice {
                          const TPixelRun* runs, size_t runCount) {
     for (size_t i = 0; i < n; ++i) {
       const TColor c = ColorToRGB(colors[i]);
-      for (size_t r = 0; r < runCount; ++r) {
-        const int64_t y = int64_t{origins[i].Y} + runs[r].DY;
-        for (int64_t x = int64_t{origins[i].X} + runs[r].DX0;
-             x < int64_t{origins[i].X} + runs[r].DX1; ++x)
-          if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
-            SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), c);
-      }
+      ForEachRunPixel(origins[i], runs, runCount, 0, 0, Width(), Height(),
+                      [&](int32_t x, int32_t y) { SetPixel(x, y, c); });
     }
   }
 };

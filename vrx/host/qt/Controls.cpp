@@ -246,13 +246,14 @@ bool TControl::Dispatch(TInputEvent& e) {
       // A wheel the control leaves alone goes on to its parents, up to the
       // form, so that a scrolling page scrolls with the pointer over any of
       // its labels.
-      TControl* c = this;
+      // Nothing is read of a control after its handler used the wheel: the
+      // handler may have disabled or freed it.
       TPoint p = e.pos;
-      while (c && c->Enabled() && !c->DoMouseWheel(e.shift, e.wheelDelta, p)) {
+      for (TControl* c = this; c && c->Enabled(); c = c->Parent()) {
+        if (c->DoMouseWheel(e.shift, e.wheelDelta, p)) return true;
         p = {p.X + c->Left(), p.Y + c->Top()};
-        c = c->Parent();
       }
-      return c && c->Enabled();
+      return false;
     }
     case TInputEvent::MouseLeave:
       MouseLeave();

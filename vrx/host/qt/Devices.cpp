@@ -834,12 +834,13 @@ void RasterDevice::StampRuns(const TPoint* origins, const TColor* colors, size_t
   const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
   QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());  // detaches once
   // The stamp's bounds: a stamp wholly inside the image needs no test per run.
-  int64_t left = runs[0].DX0, right = runs[0].DX1, top = runs[0].DY, bottom = runs[0].DY + 1;
+  int64_t left = runs[0].DX0, right = runs[0].DX1, top = runs[0].DY,
+          bottom = int64_t{runs[0].DY} + 1;
   for (size_t r = 1; r < runCount; ++r) {
     left = std::min<int64_t>(left, runs[r].DX0);
     right = std::max<int64_t>(right, runs[r].DX1);
     top = std::min<int64_t>(top, runs[r].DY);
-    bottom = std::max<int64_t>(bottom, runs[r].DY + 1);
+    bottom = std::max<int64_t>(bottom, int64_t{runs[r].DY} + 1);
   }
   auto inside = [&](int64_t ox, int64_t oy) {
     return ox + left >= 0 && ox + right <= w && oy + top >= 0 && oy + bottom <= h;

@@ -203,8 +203,20 @@ void TApplication::PostInput(TControl* target, const TInputEvent& e) {
 }
 
 bool TApplication::DeliverNow(TControl* target, const TInputEvent& e) {
-  ProcessMessages();
-  return target && Deliver(target, e);
+  // Through the queue, behind what is there, so that a target freed by an
+  // earlier handler is dropped (ControlDestroyed) instead of reached.
+  bool used = false;
+  if (target) queue_.push_back({target, e, &used});
+  try {
+    ProcessMessages();
+  } catch (...) {
+    // An earlier handler threw before this input came up: it stays queued,
+    // but nobody waits for its answer any more.
+    for (Pending& p : queue_)
+      if (p.used == &used) p.used = nullptr;
+    throw;
+  }
+  return used;
 }
 
 void TApplication::ControlDestroyed(TControl* c) {
@@ -276,7 +288,9 @@ void TApplication::ProcessMessages() {
   while (!queue_.empty()) {
     Pending p = queue_.front();
     queue_.pop_front();
-    if (p.target) Deliver(p.target, p.e);
+    if (!p.target) continue;
+    const bool used = Deliver(p.target, p.e);
+    if (p.used) *p.used = used;
   }
   if (paintPending_) {
     paintPending_ = false;

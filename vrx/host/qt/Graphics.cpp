@@ -297,16 +297,23 @@ void TCanvas::StampRuns(const TPoint* origins, const TColor* colors, size_t n,
                         const TPixelRun* runs, size_t runCount) {
   if (!device_) return;
   if (clipping_ || !map_.IsIdentity()) {
-    // Pixels beyond the 32-bit plane are never visible.
-    auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    // Pixel by pixel through the mapping and clip, over the logical
+    // coordinates that can reach the device (a pixel wider, for rounding).
+    auto reach = [](double scale, double offset, int32_t extent, int64_t& lo, int64_t& hi) {
+      constexpr double kMin = INT32_MIN, kEnd = double(INT32_MAX) + 1;  // the 32-bit plane
+      lo = static_cast<int64_t>(kMin);
+      hi = static_cast<int64_t>(kEnd);
+      if (!(std::fabs(scale) > 0) || !std::isfinite(scale) || !std::isfinite(offset)) return;
+      const double a = -offset / scale, b = (extent - offset) / scale;
+      lo = static_cast<int64_t>(std::clamp(std::floor(std::min(a, b)) - 1, kMin, kEnd));
+      hi = static_cast<int64_t>(std::clamp(std::ceil(std::max(a, b)) + 1, kMin, kEnd));
+    };
+    int64_t x0, x1, y0, y1;
+    reach(map_.ScaleX, map_.OffsetX, device_->Width(), x0, x1);
+    reach(map_.ScaleY, map_.OffsetY, device_->Height(), y0, y1);
     for (size_t i = 0; i < n; ++i)
-      for (size_t r = 0; r < runCount; ++r) {
-        const int64_t y = int64_t{origins[i].Y} + runs[r].DY;
-        for (int64_t x = int64_t{origins[i].X} + runs[r].DX0;
-             x < int64_t{origins[i].X} + runs[r].DX1; ++x)
-          if (fits(x) && fits(y))
-            SetPixels(static_cast<int32_t>(x), static_cast<int32_t>(y), colors[i]);
-      }
+      detail::ForEachRunPixel(origins[i], runs, runCount, x0, y0, x1, y1,
+                              [&](int32_t x, int32_t y) { SetPixels(x, y, colors[i]); });
     return;
   }
   device_->StampRuns(origins, colors, n, runs, runCount);

@@ -411,7 +411,6 @@ bool SurfaceBridge::Event(QEvent* e) {
       } catch (const std::exception& ex) {
         Application().HandleException(ex);
       }
-      Process();
       return used;
     }
     case QEvent::KeyPress:
