@@ -51,9 +51,11 @@ dict_for() {
 }
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
-# Recording where each block was allocated took up to a sixth of a run;
-# replaying a finding through the ordinary test build gives those stacks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
+# Recording where each block was allocated took up to a sixth of a run; a
+# few frames are kept, enough for the leak suppressions to recognise the
+# font library's blocks. Replaying a finding through the ordinary test
+# build gives whole stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}
 [ -f "$record" ] || printf 'date\tcommit\ttarget\tseconds\texecutions\tresult\n' >"$record"
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 for name in "${targets[@]}"; do
@@ -67,7 +69,8 @@ for name in "${targets[@]}"; do
     -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -reload=0 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -print_final_stats=1 \
     -artifact_prefix="$findings/" >"$log" 2>&1 || { result=finding; echo "$name: FINDING, see $log"; }
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$commit" "$name" "$((SECONDS - start))" "$runs" \
-    "$result" >>"$record"
-  echo "$name: $runs executions in ${seconds}s ($((runs / seconds))/s)${dict:+, dictionary $dict}"
+  took=$((SECONDS - start > 0 ? SECONDS - start : 1))
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$commit" "$name" "$took" "$runs" "$result" \
+    >>"$record"
+  echo "$name: $runs executions in ${took}s ($((runs / took))/s)${dict:+, dictionary $dict}"
 done
