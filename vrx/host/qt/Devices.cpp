@@ -621,9 +621,7 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
     QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
     const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
     const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
-    auto inside = [&](TPoint p) {
-      return p.X >= clip.Left && p.X < clip.Right && p.Y >= clip.Top && p.Y < clip.Bottom;
-    };
+    auto inside = [&](TPoint p) { return clip.Contains(p); };
     // Every pixel gets the same colour, so the order of the segments does
     // not matter: those inside the clip go in pairs.
     TPoint held[2];
