@@ -1,8 +1,9 @@
 #include "vrx/math/ArraySort.h"
 
-#include <immintrin.h>
-
+#include <cmath>
 #include <cstring>
+
+#include "vrx/math/Cpu_internal.h"
 
 namespace vrx::math {
 
@@ -11,7 +12,15 @@ namespace {
 // Single-precision rounding with IEEE semantics for every input (values
 // beyond the float range become infinities, as a hardware store does).
 inline double RoundSingle(double d) {
+#if defined(VRX_X86_SIMD)
   return static_cast<double>(_mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(d))));
+#else
+  // Converting a double beyond the float range is undefined in C++; from
+  // half a unit above the largest float on, rounding to nearest gives
+  // infinity.
+  if (std::fabs(d) >= 0x1.ffffffp+127) return std::copysign(HUGE_VAL, d);
+  return static_cast<double>(static_cast<float>(d));
+#endif
 }
 
 template <bool Single>
@@ -60,6 +69,7 @@ bool BubblePass(T* a, int64_t n) {
   return swapped;
 }
 
+#if defined(VRX_X86_SIMD)
 template <bool Asc, bool Single>
 bool PassDoubleSse2(double* a, int64_t n, int64_t gap) {
   __m128i any = _mm_setzero_si128();
@@ -128,24 +138,25 @@ __attribute__((target("avx2"))) bool PassIntAvx2(int32_t* a, int64_t n, int64_t 
   return ScalarPass<int32_t, Asc, false>(a, n, gap, i) || swapped;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+#endif
 
 template <bool Asc, bool Single>
 bool DoublePass(double* a, int64_t n, int64_t gap) {
   if (gap == 1) return BubblePass<double, Asc, Single>(a, n);
-  if (gap >= 4 && HasAvx2()) return PassDoubleAvx2<Asc, Single>(a, n, gap);
+#if defined(VRX_X86_SIMD)
+  if (gap >= 4 && detail::CpuHasAvx2Fma()) return PassDoubleAvx2<Asc, Single>(a, n, gap);
   if (gap >= 2) return PassDoubleSse2<Asc, Single>(a, n, gap);
+#endif
   return ScalarPass<double, Asc, Single>(a, n, gap, 0);
 }
 
 template <bool Asc>
 bool IntPass(int32_t* a, int64_t n, int64_t gap) {
   if (gap == 1) return BubblePass<int32_t, Asc, false>(a, n);
-  if (gap >= 8 && HasAvx2()) return PassIntAvx2<Asc>(a, n, gap);
+#if defined(VRX_X86_SIMD)
+  if (gap >= 8 && detail::CpuHasAvx2Fma()) return PassIntAvx2<Asc>(a, n, gap);
   if (gap >= 4) return PassIntSse2<Asc>(a, n, gap);
+#endif
   return ScalarPass<int32_t, Asc, false>(a, n, gap, 0);
 }
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vrx/math/Cpu_internal.h"
 #include "vrx/math/Fourier_internal.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#if defined(VRX_X86_SIMD)
 #define VRX_FFT_HAVE_SSE2 1
 #define VRX_FFT_HAVE_AVX2 1
 #endif
@@ -91,17 +91,8 @@ constexpr Kernels kGeneric = {generic::Dif, generic::Swap, generic::BitRev, gene
 constexpr Kernels kAvx2 = {avx2::Dif, avx2::Swap, avx2::BitRev, avx2::Scale, avx2::Small};
 #endif
 
-bool CpuHasAvx2() {
-#if defined(VRX_FFT_HAVE_AVX2)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
-}
-
 std::atomic<int>& IsaChoice() {
-  static std::atomic<int> isa{static_cast<int>(CpuHasAvx2() ? FftIsa::Avx2 : FftIsa::Generic)};
+  static std::atomic<int> isa{static_cast<int>(CpuHasAvx2Fma() ? FftIsa::Avx2 : FftIsa::Generic)};
   return isa;
 }
 
@@ -121,7 +112,7 @@ constexpr int kSmallMaxLog2 = kFftDupMaxLog2;
 }  // namespace
 
 bool FftIsaSupported(FftIsa isa) {
-  return isa == FftIsa::Generic || CpuHasAvx2();
+  return isa == FftIsa::Generic || CpuHasAvx2Fma();
 }
 
 FftIsa ActiveFftIsa() {

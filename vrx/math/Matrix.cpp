@@ -10,6 +10,7 @@
 #include <new>
 #include <sstream>
 
+#include "vrx/math/Extended_internal.h"
 #include "vrx/math/MatrixKernels_internal.h"
 #include "vrx/math/MatrixText_internal.h"
 #include "vrx/math/NumText.h"
@@ -39,19 +40,16 @@ inline void Order(int32_t& lo, int32_t& hi) {
 }
 
 // Long-double values as the stream holds them: 10 bytes, little-endian x87.
-static_assert(sizeof(long double) >= 10 && LDBL_MANT_DIG == 64,
-              "the stream format needs the x87 extended type");
-
 void WriteExtended(std::ostream& s, long double v) {
-  unsigned char buf[sizeof(long double)] = {};
-  std::memcpy(buf, &v, 10);
+  unsigned char buf[10];
+  detail::EncodeExtended(v, buf);
   s.write(reinterpret_cast<const char*>(buf), 10);
 }
 
 bool ReadExtended(std::istream& s, long double& v) {
-  unsigned char buf[sizeof(long double)] = {};
+  unsigned char buf[10];
   if (!s.read(reinterpret_cast<char*>(buf), 10)) return false;
-  std::memcpy(&v, buf, sizeof v);
+  v = detail::DecodeExtended(buf);
   return true;
 }
 

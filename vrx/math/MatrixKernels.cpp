@@ -8,10 +8,10 @@
 #include <memory>
 #include <new>
 
+#include "vrx/math/Cpu_internal.h"
 #include "vrx/math/MatrixKernels_internal.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#if defined(VRX_X86_SIMD)
 #define VRX_MK_HAVE_AVX2 1
 #endif
 
@@ -73,21 +73,12 @@ namespace avx2 {
 #endif
 #endif
 
-bool UseAvx2() {
-#if defined(VRX_MK_HAVE_AVX2)
-  static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return yes;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 void Gemm(int64_t m, int64_t n, int64_t k, const double* A, int64_t lda, const double* B,
           int64_t ldb, double* C, int64_t ldc, double sign, bool accumulate) {
 #if defined(VRX_MK_HAVE_AVX2)
-  if (UseAvx2())
+  if (CpuHasAvx2Fma())
     return avx2::GemmImpl(m, n, k, A, lda, B, ldb, C, ldc, sign, accumulate, Buffers());
 #endif
   generic::GemmImpl(m, n, k, A, lda, B, ldb, C, ldc, sign, accumulate, Buffers());
@@ -101,14 +92,14 @@ bool LUFactor(double* a, int64_t n, bool pivot, std::vector<int64_t>* perm) {
   }
   int64_t* p = pivot ? perm->data() : nullptr;
 #if defined(VRX_MK_HAVE_AVX2)
-  if (UseAvx2()) return avx2::LUFactorImpl(a, n, pivot, p, scale.data(), Buffers());
+  if (CpuHasAvx2Fma()) return avx2::LUFactorImpl(a, n, pivot, p, scale.data(), Buffers());
 #endif
   return generic::LUFactorImpl(a, n, pivot, p, scale.data(), Buffers());
 }
 
 void InvertFromLU(const double* lu, int64_t n, const std::vector<int64_t>& perm, double* x) {
 #if defined(VRX_MK_HAVE_AVX2)
-  if (UseAvx2()) return avx2::InvertFromLUImpl(lu, n, perm.data(), x, Buffers());
+  if (CpuHasAvx2Fma()) return avx2::InvertFromLUImpl(lu, n, perm.data(), x, Buffers());
 #endif
   generic::InvertFromLUImpl(lu, n, perm.data(), x, Buffers());
 }

@@ -1,6 +1,5 @@
 #include "vrx/math/Multivariate.h"
 
-#include <immintrin.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "vrx/math/ArraySort.h"
+#include "vrx/math/Cpu_internal.h"
 
 namespace vrx::math {
 
@@ -79,35 +79,37 @@ void FillEnds(TVector* dest, int32_t n, int32_t h) {
 void JacobiRotGeneric(double* __restrict x, double* __restrict y, size_t n, double s, double tau) {
   VRX_JACOBI_ROT_BODY
 }
+#if defined(VRX_X86_SIMD)
 __attribute__((target("avx2,fma"))) void JacobiRotAvx2(double* __restrict x, double* __restrict y,
                                                        size_t n, double s, double tau) {
   VRX_JACOBI_ROT_BODY
 }
+#endif
 void PlaneRotGeneric(double* __restrict x, double* __restrict y, size_t n, double c, double s) {
   VRX_PLANE_ROT_BODY
 }
+#if defined(VRX_X86_SIMD)
 __attribute__((target("avx2,fma"))) void PlaneRotAvx2(double* __restrict x, double* __restrict y,
                                                       size_t n, double c, double s) {
   VRX_PLANE_ROT_BODY
 }
+#endif
 #undef VRX_JACOBI_ROT_BODY
 #undef VRX_PLANE_ROT_BODY
 
-const bool kAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-
 // x := x - s (y + x tau), y := y + s (x - y tau), elementwise from the old values.
 inline void JacobiRot(double* x, double* y, size_t n, double s, double tau) {
-  if (kAvx2)
-    JacobiRotAvx2(x, y, n, s, tau);
-  else
-    JacobiRotGeneric(x, y, n, s, tau);
+#if defined(VRX_X86_SIMD)
+  if (detail::CpuHasAvx2Fma()) return JacobiRotAvx2(x, y, n, s, tau);
+#endif
+  JacobiRotGeneric(x, y, n, s, tau);
 }
 // x := x c + y s, y := y c - x s.
 inline void PlaneRot(double* x, double* y, size_t n, double c, double s) {
-  if (kAvx2)
-    PlaneRotAvx2(x, y, n, c, s);
-  else
-    PlaneRotGeneric(x, y, n, c, s);
+#if defined(VRX_X86_SIMD)
+  if (detail::CpuHasAvx2Fma()) return PlaneRotAvx2(x, y, n, c, s);
+#endif
+  PlaneRotGeneric(x, y, n, c, s);
 }
 
 // Inner loops of the Householder reduction, built for both instruction sets
@@ -125,6 +127,7 @@ double DotGeneric(const double* x, const double* y, size_t n) {
   for (; k < n; ++k) s0 += x[k] * y[k];
   return (s0 + s1) + (s2 + s3);
 }
+#if defined(VRX_X86_SIMD)
 __attribute__((target("avx2,fma"))) double DotAvx2(const double* x, const double* y, size_t n) {
   __m256d a0 = _mm256_setzero_pd(), a1 = a0;
   size_t k = 0;
@@ -138,6 +141,7 @@ __attribute__((target("avx2,fma"))) double DotAvx2(const double* x, const double
   for (; k < n; ++k) s += x[k] * y[k];
   return s;
 }
+#endif
 // row[k] -= a u[k] + b q[k]: one row of a symmetric rank-2 update.
 #define VRX_RANK2_BODY \
   for (size_t k = 0; k < n; ++k) row[k] -= a * u[k] + b * q[k];
@@ -145,22 +149,27 @@ void Rank2Generic(double* __restrict row, const double* __restrict u, const doub
                   size_t n, double a, double b) {
   VRX_RANK2_BODY
 }
+#if defined(VRX_X86_SIMD)
 __attribute__((target("avx2,fma"))) void Rank2Avx2(double* __restrict row,
                                                    const double* __restrict u,
                                                    const double* __restrict q, size_t n, double a,
                                                    double b) {
   VRX_RANK2_BODY
 }
+#endif
 #undef VRX_RANK2_BODY
 
 inline double Dot(const double* x, const double* y, size_t n) {
-  return kAvx2 ? DotAvx2(x, y, n) : DotGeneric(x, y, n);
+#if defined(VRX_X86_SIMD)
+  if (detail::CpuHasAvx2Fma()) return DotAvx2(x, y, n);
+#endif
+  return DotGeneric(x, y, n);
 }
 inline void Rank2(double* row, const double* u, const double* q, size_t n, double a, double b) {
-  if (kAvx2)
-    Rank2Avx2(row, u, q, n, a, b);
-  else
-    Rank2Generic(row, u, q, n, a, b);
+#if defined(VRX_X86_SIMD)
+  if (detail::CpuHasAvx2Fma()) return Rank2Avx2(row, u, q, n, a, b);
+#endif
+  Rank2Generic(row, u, q, n, a, b);
 }
 
 // ---------------------------------------------------------------------------
