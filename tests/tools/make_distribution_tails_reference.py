@@ -269,6 +269,33 @@ def start(dist, p):
     return x if math.isfinite(x) and x > 0 else None
 
 
+def add_f_points(xs, m, n):
+    """The F(m, n) density and lower integral at every finite positive x."""
+    for x in xs:
+        x = float(x)
+        if not (x > 0 and math.isfinite(x)):
+            continue
+        lo, up = f_lower_upper(x, m, n)
+        lnpdf = f_lnpdf(x, m, n)
+        xm, mm, nm = mpf(x), mpf(m), mpf(n)
+        add("FDistriDensity", [x, m, n], mp.exp(lnpdf),
+            abs(mm / 2 - 1 - (mm + nm) * mm * xm / (2 * (nm + mm * xm))))
+        add("FDistriIntegral", [x, m, n], lo, xm * mp.exp(lnpdf) / lo)
+
+
+def add_f_quantile(p, m, n, start_of):
+    """The F(m, n) quantile of p, solved from start_of(tail, lower)."""
+    lower = p < 0.5
+    q = mp.mpf(p) if lower else 1 - mp.mpf(p)
+    x0 = start_of(q, lower)
+    if not (x0 > 0 and math.isfinite(x0)):
+        return
+    x = try_solve(lambda x: (f_lower_upper(x, m, n)[0 if lower else 1], lower),
+                  lambda x: f_lnpdf(x, m, n), q, x0)
+    if x is not None:
+        add("FDistriQuantile", [p, m, n], x, q / (x * mp.exp(f_lnpdf(x, m, n))))
+
+
 def main():
     check_against_mpmath()
     tail_ps = [1e-300, 1e-100, 1e-20, 1e-6, 0.3]
@@ -387,27 +414,9 @@ def main():
         for p in (tail_ps if max(m, n) < BIG else [1e-20, 0.3]):
             xs.append(dist.ppf(p))
             xs.append(dist.isf(p))
-        for x in xs:
-            x = float(x)
-            if not (x > 0 and math.isfinite(x)):
-                continue
-            lo, up = f_lower_upper(x, m, n)
-            lnpdf = f_lnpdf(x, m, n)
-            xm, mm, nm = mpf(x), mpf(m), mpf(n)
-            add("FDistriDensity", [x, m, n], mp.exp(lnpdf),
-                abs(mm / 2 - 1 - (mm + nm) * mm * xm / (2 * (nm + mm * xm))))
-            add("FDistriIntegral", [x, m, n], lo, xm * mp.exp(lnpdf) / lo)
+        add_f_points(xs, m, n)
         for p in (qps if max(m, n) <= 1000000 else [0.3] if max(m, n) == BIG else [1e-20, 0.3, 1 - 1e-12]):
-            lower = p < 0.5
-            q = mp.mpf(p) if lower else 1 - mp.mpf(p)
-            x0 = dist.ppf(p) if lower else dist.isf(float(q))
-            if not (x0 > 0 and math.isfinite(x0)):
-                continue
-            x = try_solve(lambda x: (f_lower_upper(x, m, n)[0 if lower else 1], lower),
-                      lambda x: f_lnpdf(x, m, n), q, x0)
-            if x is None:
-                continue
-            add("FDistriQuantile", [p, m, n], x, q / (x * mp.exp(f_lnpdf(x, m, n))))
+            add_f_quantile(p, m, n, lambda q, lower: dist.ppf(p) if lower else dist.isf(float(q)))
     # The far upper tail of the F integral, where mx/(n+mx) rounds to 1.
     for x, m, n in [(5e15, 2, 1), (4.05e21, 1, 1), (1e30, 5, 3), (1e200, 1, 1)]:
         lo, up = f_lower_upper(x, m, n)
@@ -466,27 +475,9 @@ def main():
             for f in (1 - 1e-9, 1 + 1e-9):
                 xe = 2000 * math.expm1(ue * f) / 20
                 xs.append(xe if m == 20 else 1 / xe)
-        for x in xs:
-            x = float(x)
-            if not (x > 0 and math.isfinite(x)):
-                continue
-            lo, up = f_lower_upper(x, m, n)
-            lnpdf = f_lnpdf(x, m, n)
-            xm, mm, nm = mpf(x), mpf(m), mpf(n)
-            add("FDistriDensity", [x, m, n], mp.exp(lnpdf),
-                abs(mm / 2 - 1 - (mm + nm) * mm * xm / (2 * (nm + mm * xm))))
-            add("FDistriIntegral", [x, m, n], lo, xm * mp.exp(lnpdf) / lo)
+        add_f_points(xs, m, n)
         for p in [1e-100, 1e-8, 0.3, 0.7, 1 - 1e-12]:
-            lower = p < 0.5
-            q = mp.mpf(p) if lower else 1 - mp.mpf(p)
-            x0 = f_start(float(q), not lower)
-            if not (x0 > 0 and math.isfinite(x0)):
-                continue
-            x = try_solve(lambda x: (f_lower_upper(x, m, n)[0 if lower else 1], lower),
-                          lambda x: f_lnpdf(x, m, n), q, x0)
-            if x is None:
-                continue
-            add("FDistriQuantile", [p, m, n], x, q / (x * mp.exp(f_lnpdf(x, m, n))))
+            add_f_quantile(p, m, n, lambda q, lower: f_start(float(q), not lower))
 
     # Weibull density k/l (x/l)^(k-1) exp(-(x/l)^k).
     for k, lam in [(0.5, 1), (1.5, 2), (3.2, 0.01), (20, 5)]:
