@@ -31,9 +31,8 @@ void DrawMark(TCanvas& c, int32_t x, int32_t y, uint8_t type, TColor col, const 
 
 // The pixels a mark sets, relative to its point, and where it leaves the pen.
 struct Stamp {
-  std::vector<TPoint> Pixels;   // row by row, left to right
-  std::vector<TPixelRun> Runs;  // the same pixels as runs in rows
-  TRect Box;                    // bounds of Pixels, right and bottom exclusive
+  std::vector<TPixelRun> Runs;  // row by row, left to right
+  TRect Box;                    // bounds of the runs, right and bottom exclusive
   bool MovesPen = false;
   TPoint PenAfter;  // relative to the point
 };

@@ -152,17 +152,17 @@ const Stamp& StampSet::Get(uint8_t type) {
     s->PenAfter = {c.PenPos().X - cx, c.PenPos().Y - cy};
   }
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      if (c.Pixels(x, y) != clWhite) s->Pixels.push_back({x - cx, y - cy});
-  for (const TPoint& p : s->Pixels) {
-    if (!s->Runs.empty() && s->Runs.back().DY == p.Y && s->Runs.back().DX1 == p.X)
-      ++s->Runs.back().DX1;
-    else
-      s->Runs.push_back({p.Y, p.X, p.X + 1});
-    if (s->Box.IsEmpty()) s->Box = {p.X, p.Y, p.X + 1, p.Y + 1};
-    s->Box = {std::min(s->Box.Left, p.X), std::min(s->Box.Top, p.Y),
-              std::max(s->Box.Right, p.X + 1), std::max(s->Box.Bottom, p.Y + 1)};
-  }
+    for (int32_t x = 0; x < w; ++x) {
+      if (c.Pixels(x, y) == clWhite) continue;
+      const TPoint p{x - cx, y - cy};
+      if (!s->Runs.empty() && s->Runs.back().DY == p.Y && s->Runs.back().DX1 == p.X)
+        ++s->Runs.back().DX1;
+      else
+        s->Runs.push_back({p.Y, p.X, p.X + 1});
+      if (s->Box.IsEmpty()) s->Box = {p.X, p.Y, p.X + 1, p.Y + 1};
+      s->Box = {std::min(s->Box.Left, p.X), std::min(s->Box.Top, p.Y),
+                std::max(s->Box.Right, p.X + 1), std::max(s->Box.Bottom, p.Y + 1)};
+    }
   stamps_[type] = std::move(s);
   return *stamps_[type];
 }

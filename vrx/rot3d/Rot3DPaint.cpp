@@ -180,15 +180,15 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
   detail::ExactProjection pr(rotMat_, zoomDivisor_);
   const detail::MarkFont font{Font().Name(), textFontStyle_, textMarkSize_};
   auto colourOf = [&](uint8_t code) { return BlackWhite ? clBlack : palette_[code & 0x1F]; };
-  const double cx = centX_, cy = centY_;
+  // The quotients of the fast projection lie below 2^53 in size, so the
+  // conversion truncates them exactly; placing and clamping is integer work.
+  auto fastProject = [&](size_t i) -> TPoint {
+    const double x = px_[i], y = py_[i], z = pz_[i];
+    return {ClampPixel(centX_ + static_cast<int64_t>(pr.FastRow(0, x, y, z))),
+            ClampPixel(centY_ + static_cast<int64_t>(pr.FastRow(3, x, y, z)))};
+  };
   auto project = [&](size_t i) -> TPoint {
-    if (pr.Fast()) {
-      // Truncate, place and clamp in doubles: all exact below 2^53.
-      double qx = std::trunc(pr.FastRow(0, px_[i], py_[i], pz_[i])) + cx;
-      double qy = std::trunc(pr.FastRow(3, px_[i], py_[i], pz_[i])) + cy;
-      return {static_cast<int32_t>(std::clamp<double>(qx, -kPixelClamp, kPixelClamp)),
-              static_cast<int32_t>(std::clamp<double>(qy, -kPixelClamp, kPixelClamp))};
-    }
+    if (pr.Fast()) return fastProject(i);
     return {ClampPixel(centX_ + pr.Row0(px_[i], py_[i], pz_[i])),
             ClampPixel(centY_ + pr.Row1(px_[i], py_[i], pz_[i]))};
   };
@@ -253,23 +253,13 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
   // arithmetic keeps the divisions in flight together.
   std::vector<TPoint> projected(kBatch);
   bool anyMark = false;
-  uint8_t lastMark = 0;
-  const detail::Stamp* lastStamp = nullptr;
   TColor markBrush = 0;
   for (size_t b0 = first_; b0 < n; b0 += kBatch) {
     const size_t b1 = std::min(n, b0 + kBatch);
-    if (pr.Fast()) {
-      // The quotients lie below 2^53 in size, so the conversion truncates
-      // them exactly; placing and clamping is integer work.
-      for (size_t i = b0; i < b1; ++i) {
-        const double x = px_[i], y = py_[i], z = pz_[i];
-        const auto qx = static_cast<int64_t>(pr.FastRow(0, x, y, z));
-        const auto qy = static_cast<int64_t>(pr.FastRow(3, x, y, z));
-        projected[i - b0] = {ClampPixel(centX_ + qx), ClampPixel(centY_ + qy)};
-      }
-    } else {
+    if (pr.Fast())
+      for (size_t i = b0; i < b1; ++i) projected[i - b0] = fastProject(i);
+    else
       for (size_t i = b0; i < b1; ++i) projected[i - b0] = project(i);
-    }
     for (size_t i = b0; i < b1; ++i) {
       const uint8_t code = pcode_[i];
       const uint8_t action = code & 0xE0;
@@ -293,11 +283,7 @@ void TRot3D::DrawData(TCanvas& c, bool BlackWhite) {
         continue;
       }
       flush();
-      if (pmark_[i] != lastMark || !lastStamp) {
-        lastMark = pmark_[i];
-        lastStamp = &stamps.Get(lastMark);
-      }
-      const detail::Stamp& s = *lastStamp;
+      const detail::Stamp& s = stamps.Get(pmark_[i]);
       if (&s != markStamp || markAt.size() == kBatch) {
         flushMarks();
         markStamp = &s;
