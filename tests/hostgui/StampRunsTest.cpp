@@ -4,6 +4,7 @@
 // length, at origins inside, on and beyond every border.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -84,8 +85,9 @@ TEST(StampRuns, SetTheSamePixelsAsOneStampPerOrigin) {
 }
 
 TEST(StampRuns, RunsAcrossTheWholePlaneSetOnlyTheVisiblePixels) {
-  // A caller's bad data: runs billions of pixels long and rows at the ends of
-  // the 32-bit range. Every path finishes at once with the visible part.
+  // A caller's bad data: runs billions of pixels long, rows and origins at
+  // the ends of the 32-bit range. Every path finishes at once with the
+  // visible part.
   const std::vector<TPixelRun> runs = {{0, INT32_MIN, INT32_MAX},
                                        {INT32_MAX, 0, 5},
                                        {INT32_MIN, 0, 5},
@@ -98,6 +100,11 @@ TEST(StampRuns, RunsAcrossTheWholePlaneSetOnlyTheVisiblePixels) {
     Prepare(expected.Canvas(), state);
     const TColor colour = clRed;
     stamped.Canvas().StampRuns(&origin, &colour, 1, runs.data(), runs.size());
+    // Offsets that carry an origin at the end of the range past it: nothing
+    // visible, and no overflow on the way.
+    const TPoint far[] = {{10, 10}, {-1, 0}, {3, -5}};
+    stamped.Canvas().StampPixels({INT32_MAX, INT32_MAX - 2}, far, std::size(far), clRed);
+    stamped.Canvas().StampPixels({INT32_MIN, 2}, far + 1, 1, clRed);
     for (int32_t x = -100; x < 200; ++x) expected.Canvas().SetPixels(x, origin.Y, clRed);
     EXPECT_EQ(stamped.SaveToBytes(), expected.SaveToBytes());
   }

@@ -27,6 +27,15 @@ struct ShapeArgs {
   TPoint A, B;                 // Arc/Pie/Chord radial points; RoundRect corner size in A
 };
 
+// origin + offset, false when that lies beyond the 32-bit plane (where no
+// pixel is visible), so far-off origins cannot overflow.
+inline bool OffsetPixel(TPoint origin, TPoint offset, TPoint& at) {
+  const int64_t x = int64_t{origin.X} + offset.X, y = int64_t{origin.Y} + offset.Y;
+  if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
+  at = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  return true;
+}
+
 // Calls set(x, y) for the pixels of the runs placed at origin that lie in
 // [x0, x1) x [y0, y1), in 64 bits: runs far off that box (a caller's bad
 // data) neither overflow nor walk billions of invisible pixels.
@@ -63,8 +72,9 @@ class CanvasDevice {
   virtual void SetPixel(int32_t x, int32_t y, TColor c) {}
   // Device pixels origin + offsets[i] in colour c (an RGB value).
   virtual void StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor c) {
+    TPoint p;
     for (size_t i = 0; i < count; ++i)
-      SetPixel(origin.X + offsets[i].X, origin.Y + offsets[i].Y, c);
+      if (OffsetPixel(origin, offsets[i], p)) SetPixel(p.X, p.Y, c);
   }
   // Device pixels of the runs at each origin in its colour (any TColor).
   virtual void StampRuns(const TPoint* origins, const TColor* colors, size_t n,

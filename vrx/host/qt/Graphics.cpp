@@ -286,8 +286,9 @@ void TCanvas::SetPixels(int32_t x, int32_t y, TColor color) {
 void TCanvas::StampPixels(TPoint origin, const TPoint* offsets, size_t count, TColor color) {
   if (!device_) return;
   if (clipping_ || !map_.IsIdentity()) {
+    TPoint p;
     for (size_t i = 0; i < count; ++i)
-      SetPixels(origin.X + offsets[i].X, origin.Y + offsets[i].Y, color);
+      if (detail::OffsetPixel(origin, offsets[i], p)) SetPixels(p.X, p.Y, color);
     return;
   }
   device_->StampPixels(origin, offsets, count, ColorToRGB(color));
