@@ -136,6 +136,13 @@ Tails GammaTails(double a, double x) {
   if (!(x > 0)) return {0, 1, -kInf};
   if (x == kInf) return {1, 0, -kInf};
   const double lp = LogGammaPrefix(a, x);
+  // The tails of 1/2 (one degree of freedom of chi-square, and Student t
+  // through the incomplete beta) are erf and erfc of sqrt(x): full accuracy,
+  // much cheaper than the series and the fraction.
+  if (a == 0.5) {
+    const double r = std::sqrt(x);
+    return {std::erf(r), std::erfc(r), lp};
+  }
   const int bound = TermBound(a);
   if (x < a + 1) {
     // P = prefix / a * (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...)
@@ -255,12 +262,7 @@ Tails BetaTailsLargeA(double a, double b, double u) {
   // P(s + 1) = P(s) - D(s), D(s) = z^s e^-z / Gamma(s + 1). The subtraction
   // in P costs at most the rounding of P(b), and those terms are weighted
   // by e_j (b)_2j / T^2j, far below 1.
-  // Half an integer is Student t's case: the gamma tails of 1/2 are erfc and
-  // erf of sqrt(z), much cheaper than the general series and fraction.
-  const double rz = std::sqrt(z);
-  const Tails g =
-      b == 0.5 ? Tails{std::erf(rz), std::erfc(rz), 0.5 * std::log(z) - z - 0.5 * std::log(M_PI)}
-               : GammaTails(b, z);
+  const Tails g = GammaTails(b, z);
   const bool upperSide = g.upper <= g.lower;
   double r = upperSide ? g.upper : g.lower;
   double d = ScaledExp(g.lnPrefix, 1 / b), s = b;
