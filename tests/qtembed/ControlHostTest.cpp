@@ -51,6 +51,14 @@ class PaintCounter : public QObject {
   }
 };
 
+// A chart of 0..100 on both axes with its diagonal drawn and shown.
+void ShowDiagonal(chart::TRIdidi& chart) {
+  chart.SetRange(0, 0, 100, 100);
+  chart.MoveTo(0, 0);
+  chart.DrawTo(100, 100);
+  chart.ShowGraf();
+}
+
 void Settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -71,10 +79,7 @@ TEST(ControlHost, DragZoomChangesRangeAndPixelsAtOnce) {
   win.resize(560, 320);
   win.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  chart->SetRange(0, 0, 100, 100);
-  chart->MoveTo(0, 0);
-  chart->DrawTo(100, 100);
-  chart->ShowGraf();
+  ShowDiagonal(*chart);
   chart->SetMouseAction(chart::maZoomWind);
   int zooms = 0;
   chart->OnZoomPan = [&](TObject*) { ++zooms; };
@@ -131,10 +136,7 @@ TEST(ControlHost, WheelZoomsTheEmbeddedChartAboutThePointUnderTheMouse) {
   win.resize(400, 340);
   win.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  chart->SetRange(0, 0, 100, 100);
-  chart->MoveTo(0, 0);
-  chart->DrawTo(100, 100);
-  chart->ShowGraf();
+  ShowDiagonal(*chart);
   Settle();
   const QPoint at(150, 120);  // in the widget; the same point in the chart's own coordinates
   double mx, my;
@@ -297,8 +299,9 @@ TEST(ControlHost, HighDpiBackingBitmapsKeepTheLogicalGeometry) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   Settle();
   const double ratio = host.devicePixelRatioF();
-  if (qEnvironmentVariableIsSet("VRX_TEST_RATIO"))
+  if (qEnvironmentVariableIsSet("VRX_TEST_RATIO")) {
     ASSERT_EQ(ratio, qEnvironmentVariableIntValue("VRX_TEST_RATIO"));
+  }
   const int r = static_cast<int>(std::ceil(ratio - 0.01));
   EXPECT_EQ(label->Width(), 160);
   EXPECT_EQ(label->Height(), 40);
