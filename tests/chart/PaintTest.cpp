@@ -455,25 +455,36 @@ TEST(ChartPaint, ColumnReductionKeepsEveryPixel) {
 }
 
 // Runs in one pixel column that end the line, where the end pixel the line
-// leaves out decides what the reduced points must do.
+// leaves out decides what the reduced points must do: every run of up to
+// six points over four rows, and a few longer ones.
 TEST(ChartPaint, ColumnReductionAtTheEndOfALine) {
-  const std::vector<std::vector<int>> runs = {
-      {0, 5, 3, 5}, {0, 5, 5},       {5, 0, 3, 0}, {2, 5, 0, 2},       {0, 5},
-      {3, 3, 3},    {0, 5, 3, 5, 5}, {5, 0, 5, 0}, {1, 4, 2, 4, 0, 4}, {4, 0, 2, 0, 4, 0}};
+  std::vector<std::vector<int>> runs = {{1, 4, 2, 4, 0, 4, 3}, {4, 0, 2, 0, 4, 0, 0, 2}};
+  for (int len = 1; len <= 6; ++len) {
+    int count = 1;
+    for (int i = 0; i < len; ++i) count *= 4;
+    for (int code = 0; code < count; ++code) {
+      std::vector<int> ys;
+      for (int i = 0, c = code; i < len; ++i, c /= 4) ys.push_back(c % 4);
+      runs.push_back(ys);
+    }
+  }
+  PixelChart reduced, plain;
+  plain.chart->SetColumnReduction(false);
+  auto render = [](PixelChart& t, const std::vector<int>& ys) {
+    t.chart->ClearGraf();
+    t.chart->SetDataColor(clRed);
+    t.chart->MoveTo(90, 100);
+    for (size_t i = 0; i < ys.size(); ++i) t.chart->DrawTo(100 + 0.1 * i, 100 + ys[i]);
+    t.chart->MoveTo(0, 0);
+    t.chart->ShowGraf();
+    std::string col;
+    for (int y = 90; y <= 110; ++y) col += t.Real(100, y) == clRed ? '#' : '.';
+    return col;
+  };
   for (const auto& ys : runs) {
-    auto render = [&](bool reduce) {
-      PixelChart t;
-      t.chart->SetColumnReduction(reduce);
-      t.chart->SetDataColor(clRed);
-      t.chart->MoveTo(90, 100);
-      for (size_t i = 0; i < ys.size(); ++i) t.chart->DrawTo(100 + 0.1 * i, 100 + ys[i]);
-      t.chart->MoveTo(0, 0);
-      t.chart->ShowGraf();
-      std::string col;
-      for (int y = 90; y <= 110; ++y) col += t.Real(100, y) == clRed ? '#' : '.';
-      return col;
-    };
-    EXPECT_EQ(render(true), render(false)) << ys[0] << ys[1];
+    std::string name;
+    for (int y : ys) name += std::to_string(y);
+    ASSERT_EQ(render(reduced, ys), render(plain, ys)) << name;
   }
 }
 

@@ -162,20 +162,21 @@ class LineBatch {
   // the compiler keeps in registers, since nearly every point falls into it.
   template <class Keep, class Map>
   TDrawCan* AddWhile(TDrawCan* last, Keep keep, Map map) {
-    TDrawCan* q = last->Next();
+    uint32_t ref = last->NextRef;
+    TDrawCan* q = detail::ResolveItem(ref);
     if (!reduce_ || !run_) {
-      for (; keep(q); q = q->Next()) {
+      for (; keep(q); Advance(q, ref)) {
         Take(map(q));
         last = q;
       }
       return last;
     }
     Column col = col_;
-    for (; keep(q); q = q->Next()) {
+    for (; keep(q); Advance(q, ref)) {
       const TPoint p = map(q);
       last = q;
       if (p.X == col.x) {
-        col.Gather(p);
+        col.Gather(p.Y);
         continue;
       }
       col_ = col;
@@ -197,63 +198,53 @@ class LineBatch {
   }
 
  private:
-  // The points of one pixel column: its first and last, its extremes with
-  // the order they came in, and the span of the blocks of equal points
-  // before the last (the history), which decides whether the last is drawn.
+  // The points of one pixel column, by their rows: the first and last, the
+  // extremes with where they were first reached, and where the block of
+  // points equal to the last began, which decides whether the last is drawn.
   struct Column {
-    int32_t x = 0, n = 0, loAt = 0, hiAt = 0, histLo = 0, histHi = 0;
-    bool hasHist = false;
-    TPoint first, lo, hi, last;
+    int32_t x = 0, n = 0, first = 0, lo = 0, hi = 0, last = 0, loAt = 0, hiAt = 0, runAt = 0;
 
     void Start(TPoint p) {
       x = p.X;
-      first = lo = hi = last = p;
-      n = loAt = hiAt = 0;
-      hasHist = false;
-      histLo = histHi = p.Y;
+      first = lo = hi = last = p.Y;
+      n = loAt = hiAt = runAt = 0;
     }
-    void Gather(TPoint p) {
+    void Gather(int32_t y) {
       ++n;
-      if (p.Y != last.Y) {
-        // The block of equal points that ended joins the history.
-        histLo = std::min(histLo, last.Y);
-        histHi = std::max(histHi, last.Y);
-        hasHist = true;
-      }
-      if (p.Y < lo.Y) {
-        lo = p;
+      runAt = y != last ? n : runAt;
+      if (y < lo) {
+        lo = y;
         loAt = n;
       }
-      if (p.Y > hi.Y) {
-        hi = p;
+      if (y > hi) {
+        hi = y;
         hiAt = n;
       }
-      last = p;
+      last = y;
+    }
+    // Whether the lines through the points leave out the last one: it is
+    // reached only at the very end, beyond every point before its block.
+    bool EndLeftOut() const {
+      return runAt == 0 || (last == hi && hiAt >= runAt) || (last == lo && loAt >= runAt);
     }
   };
 
   void Take(TPoint p) {
     if (!reduce_) return Push(p);
-    if (run_ && p.X == col_.x) return col_.Gather(p);
+    if (run_ && p.X == col_.x) return col_.Gather(p.Y);
     EmitRun();
     run_ = true;
     col_.Start(p);
-  }
-
-  // Whether the lines through a column's points leave out the last one: it
-  // is reached only at the very end, beyond everything before it.
-  static bool EndLeftOut(bool hasHist, int32_t histLo, int32_t histHi, int32_t y) {
-    return !hasHist || y < histLo || y > histHi;
   }
 
   void EmitRun() {
     if (!run_) return;
     run_ = false;
     const Column& c = col_;
-    TPoint seq[6];
+    int32_t seq[6];
     int k = 0;
-    auto add = [&](TPoint p) {
-      if (k == 0 || seq[k - 1].Y != p.Y) seq[k++] = p;
+    auto add = [&](int32_t y) {
+      if (k == 0 || seq[k - 1] != y) seq[k++] = y;
     };
     add(c.first);
     if (c.loAt <= c.hiAt) {
@@ -264,21 +255,33 @@ class LineBatch {
       add(c.lo);
     }
     add(c.last);
-    bool origOut = EndLeftOut(c.hasHist, c.histLo, c.histHi, c.last.Y);
-    // The same test on the reduced points: everything before the last one.
-    int32_t rLo = seq[0].Y, rHi = seq[0].Y;
+    // The same test on the reduced points: is the last beyond everything
+    // before it?
+    int32_t rLo = seq[0], rHi = seq[0];
     for (int i = 0; i + 1 < k; ++i) {
-      rLo = std::min(rLo, seq[i].Y);
-      rHi = std::max(rHi, seq[i].Y);
+      rLo = std::min(rLo, seq[i]);
+      rHi = std::max(rHi, seq[i]);
     }
-    bool reducedOut = EndLeftOut(k > 1, rLo, rHi, c.last.Y);
-    if (reducedOut && !origOut) {
+    const bool reducedOut = k == 1 || c.last < rLo || c.last > rHi;
+    if (reducedOut && !c.EndLeftOut()) {
       // Step back to the other extreme and return, so the end is covered.
-      TPoint other = c.last.Y == c.hi.Y ? c.lo : c.hi;
-      seq[k++] = other;
+      seq[k++] = c.last == c.hi ? c.lo : c.hi;
       seq[k++] = c.last;
     }
-    for (int i = 0; i < k; ++i) Push(seq[i]);
+    for (int i = 0; i < k; ++i) Push({c.x, seq[i]});
+  }
+
+  // Steps from record q (reference ref) to the next one. Records added in
+  // order lie side by side in a chunk; when the link says so, the record
+  // beside q is taken without looking up the link's chunk, which keeps that
+  // lookup off the chain of loads from one record to the next.
+  static void Advance(TDrawCan*& q, uint32_t& ref) {
+    const uint32_t next = q->NextRef;
+    if (__builtin_expect(next == ref + 1 && (next & detail::kSlotMask) != 0, 1))
+      ++q;
+    else
+      q = detail::ResolveItem(next);
+    ref = next;
   }
 
   void Push(TPoint p) {
@@ -523,8 +526,8 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
       const uint64_t kindKey = Word(p, kKindWordAt) & kKindMask;
       const uint64_t penKey = Word(p, kPenWordAt) & penMask;
       auto keep = [&](const TDrawCan* q) {
-        return (Word(q, kKindWordAt) & kKindMask) == kindKey &&
-               (Word(q, kPenWordAt) & penMask) == penKey;
+        return (((Word(q, kKindWordAt) & kKindMask) ^ kindKey) |
+                ((Word(q, kPenWordAt) & penMask) ^ penKey)) == 0;
       };
       if (linear)
         p = lines.AddWhile(p, keep, mapLinear);

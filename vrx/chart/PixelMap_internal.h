@@ -7,10 +7,14 @@
 // most  |x| * 2^-51 * |scale| + 2^-51 * |offset| + 2^-51 * |p| + 2^-1000
 // (the two roundings of the coefficients, the product and the sum in each
 // precision, with room to spare; the last term covers products that fall
-// into the subnormal range). Where the double result lies farther than that
-// bound from every half-integer, both round to the same integer; points
-// nearer to one, and points beyond 2^30 pixels, are mapped the extended way.
-// So the double path never changes a pixel, whatever the ranges.
+// into the subnormal range). Since |x * scale| <= 1.001 (|p| + |offset|),
+// that is below  2^-49 * (|p| + |offset|) + 2^-1000, and for the pixels
+// mapped here (|p| < 2^30) below the constant
+// 2^-49 * (2^30 + |offset|) + 2^-1000 of each axis. Where the double result
+// lies farther than that from every half-integer, both round to the same
+// integer; points nearer to one, and points beyond 2^30 pixels, are mapped
+// the extended way. So the double path never changes a pixel, whatever the
+// ranges.
 #pragma once
 
 #include <emmintrin.h>
@@ -25,8 +29,8 @@ class PixelMap {
   // scale and offset per axis; dx, dy are added to the rounded pixel, and the
   // sum is clamped to +-limit. Fast() is false where the doubles cannot
   // stand in (a scale outside the normal doubles, an offset beyond them),
-  // and every call then fails. An overflow on the way makes the bound
-  // infinite, so such points fail too.
+  // and every call then fails. An overflow on the way gives an infinite
+  // pixel, so such points fail too.
   PixelMap(long double sx, long double ox, long double sy, long double oy, int64_t dx, int64_t dy,
            int32_t limit) {
     const double s[2] = {static_cast<double>(sx), static_cast<double>(sy)};
@@ -36,11 +40,10 @@ class PixelMap {
       if (!std::isnormal(s[k]) || !std::isfinite(o[k])) fast_ = false;
     scale_ = _mm_set_pd(s[1], s[0]);
     offset_ = _mm_set_pd(o[1], o[0]);
-    errX_ = _mm_set_pd(0x1p-51 * std::fabs(s[1]), 0x1p-51 * std::fabs(s[0]));
-    errC_ =
-        _mm_set_pd(0x1p-51 * std::fabs(o[1]) + 0x1p-1000, 0x1p-51 * std::fabs(o[0]) + 0x1p-1000);
     // A pixel below 2^30 plus a shift below 2^40 is exact in doubles.
     fast_ = fast_ && std::llabs(dx) < (int64_t{1} << 40) && std::llabs(dy) < (int64_t{1} << 40);
+    // Without the fast way, no gap exceeds the bound.
+    err_ = fast_ ? _mm_set_pd(Bound(o[1]), Bound(o[0])) : _mm_set1_pd(HUGE_VAL);
     shift_ = _mm_set_pd(static_cast<double>(dy), static_cast<double>(dx));
     lo_ = _mm_set1_pd(-static_cast<double>(limit));
     hi_ = _mm_set1_pd(static_cast<double>(limit));
@@ -58,11 +61,9 @@ class PixelMap {
     const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);  // half to even
     const __m128d av = _mm_and_pd(v, signless);
     const __m128d gap = _mm_sub_pd(_mm_set1_pd(0.5), _mm_and_pd(_mm_sub_pd(v, r), signless));
-    const __m128d err = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_and_pd(t, signless), errX_), errC_),
-                                   _mm_mul_pd(av, _mm_set1_pd(0x1p-51)));
     // Comparisons with a NaN are false, so NaN and infinite points fail here.
-    const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(gap, err), _mm_cmplt_pd(av, _mm_set1_pd(0x1p30)));
-    if (_mm_movemask_pd(ok) != 3 || !fast_) return false;
+    const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(gap, err_), _mm_cmplt_pd(av, _mm_set1_pd(0x1p30)));
+    if (_mm_movemask_pd(ok) != 3) return false;
     const __m128d q = _mm_min_pd(_mm_max_pd(_mm_add_pd(r, shift_), lo_), hi_);
     const __m128i i = _mm_cvttpd_epi32(q);
     px = _mm_cvtsi128_si32(i);
@@ -71,7 +72,10 @@ class PixelMap {
   }
 
  private:
-  __m128d scale_, offset_, errX_, errC_, shift_, lo_, hi_;
+  // The error bound of an axis with this offset, for pixels below 2^30.
+  static double Bound(double offset) { return 0x1p-49 * (0x1p30 + std::fabs(offset)) + 0x1p-1000; }
+
+  __m128d scale_, offset_, err_, shift_, lo_, hi_;
   bool fast_;
 };
 
