@@ -131,6 +131,51 @@ void Path(TCanvas& c, std::initializer_list<TPoint> pts) {
   for (++it; it != pts.end(); ++it) c.LineTo(it->X, it->Y);
 }
 
+// What decides how a line point is drawn, read as two masked words of its
+// record: its kind, class and width, and its pen (in black and white, where
+// every colour is drawn black, only the pen's style).
+class LineKey {
+ public:
+  LineKey(const TDrawCan* p, bool blackWhite)
+      : penMask_(blackWhite ? kPenStyleMask : kPenMask),
+        kind_(Word(p, kKindWordAt) & kKindMask),
+        pen_(Word(p, kPenWordAt) & penMask_) {}
+
+  bool Matches(const TDrawCan* q) const {
+    return (((Word(q, kKindWordAt) & kKindMask) ^ kind_) |
+            ((Word(q, kPenWordAt) & penMask_) ^ pen_)) == 0;
+  }
+
+ private:
+  uint64_t penMask_, kind_, pen_;
+};
+
+// Line points on linear axes: mapped in doubles where that provably gives
+// R2M's pixel, and with R2M's own arithmetic elsewhere.
+class LinearMap {
+ public:
+  LinearMap(long double sx, long double ox, long double sy, long double oy, int64_t dx, int64_t dy)
+      : fast_(sx, ox, sy, oy, dx, dy, kClamp),
+        sx_(sx),
+        ox_(ox),
+        sy_(sy),
+        oy_(oy),
+        dx_(dx),
+        dy_(dy) {}
+
+  TPoint operator()(const TDrawCan* p) const {
+    TPoint q;
+    if (fast_.Map(&p->x1, q.X, q.Y)) [[likely]]
+      return q;
+    return MapExtended(sx_, ox_, sy_, oy_, dx_, dy_, p->x1, p->y1);
+  }
+
+ private:
+  detail::PixelMap fast_;
+  long double sx_, ox_, sy_, oy_;
+  int64_t dx_, dy_;
+};
+
 // Consecutive line points, drawn as polylines of at most 200 points. Where
 // the pen draws exact one-pixel solid lines on a bitmap, a run of points in
 // one pixel column is reduced to its first point, its extremes in the order
@@ -157,31 +202,31 @@ class LineBatch {
   }
 
   // Goes on from item last (already added) through the items that follow
-  // while keep(item) holds, adding map(item) for each; returns the last
+  // while key matches them, adding map(item) for each; returns the last
   // item taken. The pixel column being gathered is a local copy here, which
   // the compiler keeps in registers, since nearly every point falls into it.
-  template <class Keep, class Map>
-  TDrawCan* AddWhile(TDrawCan* last, Keep keep, Map map) {
+  template <class Map>
+  TDrawCan* AddWhile(TDrawCan* last, const LineKey key, const Map map) {
     uint32_t ref = last->NextRef;
     TDrawCan* q = detail::ResolveItem(ref);
     if (!reduce_ || !run_) {
-      for (; keep(q); Advance(q, ref)) {
+      for (; key.Matches(q); Advance(q, ref)) {
         Take(map(q));
         last = q;
       }
       return last;
     }
     Column col = col_;
-    for (; keep(q); Advance(q, ref)) {
+    for (; key.Matches(q); Advance(q, ref)) {
       const TPoint p = map(q);
       last = q;
-      if (p.X == col.x) {
+      if (p.X == col.x) [[likely]] {
         col.Gather(p.Y);
-        continue;
+      } else {
+        col_ = col;
+        NextColumn(p);
+        col = col_;
       }
-      col_ = col;
-      Take(p);  // ends the column and starts the next
-      col = col_;
     }
     col_ = col;
     return last;
@@ -228,6 +273,10 @@ class LineBatch {
       return runAt == 0 || (last == hi && hiAt >= runAt) || (last == lo && loAt >= runAt);
     }
   };
+
+  // Ends the pending column and starts the next with p; kept out of the
+  // loop above, which only takes the column's fields from col_ and back.
+  [[gnu::noinline]] void NextColumn(TPoint p) { Take(p); }
 
   void Take(TPoint p) {
     if (!reduce_) return Push(p);
@@ -489,16 +538,8 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
     R2M(x, y, xm, ym);
     return TPoint{Clamp(xm + dx), Clamp(ym + dy)};
   };
-  // Line points on linear axes are mapped in doubles where that provably
-  // gives R2M's pixel, and with R2M's own arithmetic elsewhere.
   const bool linear = !logScaleX_ && !logScaleY_ && xScale_ != 0 && yScale_ != 0;
-  const detail::PixelMap fastMap(xScale_, xOffset_, yScale_, yOffset_, dx, dy, kClamp);
-  const bool fast = linear && fastMap.Fast();
-  auto mapLinear = [&](const TDrawCan* p) {
-    TPoint q;
-    if (fast && fastMap.Map(&p->x1, q.X, q.Y)) return q;
-    return MapExtended(xScale_, xOffset_, yScale_, yOffset_, dx, dy, p->x1, p->y1);
-  };
+  const LinearMap mapLinear(xScale_, xOffset_, yScale_, yOffset_, dx, dy);
   auto setPen = [&](TColor col, uint8_t style) {
     c.Pen().SetColor(col);
     c.Pen().SetStyle(style <= psInsideFrame ? static_cast<TPenStyle>(style) : psSolid);
@@ -520,19 +561,12 @@ void TRIdidi::ConstructDataBmp(TCanvas& c, int32_t XOff, int32_t YOff, bool Blac
       }
       lines.Add(linear ? mapLinear(p) : map(p->x1, p->y1));
       // The items that follow with the same kind, class, width and pen go
-      // straight into the batch; two masked words of the record tell.
-      // In black and white every colour is drawn black, but the pen style still counts.
-      const uint64_t penMask = BlackWhite ? kPenStyleMask : kPenMask;
-      const uint64_t kindKey = Word(p, kKindWordAt) & kKindMask;
-      const uint64_t penKey = Word(p, kPenWordAt) & penMask;
-      auto keep = [&](const TDrawCan* q) {
-        return (((Word(q, kKindWordAt) & kKindMask) ^ kindKey) |
-                ((Word(q, kPenWordAt) & penMask) ^ penKey)) == 0;
-      };
+      // straight into the batch.
+      const LineKey key(p, BlackWhite);
       if (linear)
-        p = lines.AddWhile(p, keep, mapLinear);
+        p = lines.AddWhile(p, key, mapLinear);
       else
-        p = lines.AddWhile(p, keep, [&](const TDrawCan* q) { return map(q->x1, q->y1); });
+        p = lines.AddWhile(p, key, [&](const TDrawCan* q) { return map(q->x1, q->y1); });
       continue;
     }
     lines.Flush();

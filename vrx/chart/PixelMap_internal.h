@@ -54,15 +54,13 @@ class PixelMap {
   // Maps the pair (x, y) stored at xy[0], xy[1]; false when the point must
   // go the extended way.
   bool Map(const double* xy, int32_t& px, int32_t& py) const {
-    const __m128d signless = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     const __m128d t = _mm_loadu_pd(xy);
     const __m128d v = _mm_add_pd(_mm_mul_pd(t, scale_), offset_);
-    const __m128d magic = _mm_set1_pd(0x1.8p52);
-    const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);  // half to even
-    const __m128d av = _mm_and_pd(v, signless);
-    const __m128d gap = _mm_sub_pd(_mm_set1_pd(0.5), _mm_and_pd(_mm_sub_pd(v, r), signless));
+    const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic_), magic_);  // half to even
+    const __m128d av = _mm_and_pd(v, signless_);
+    const __m128d gap = _mm_sub_pd(half_, _mm_and_pd(_mm_sub_pd(v, r), signless_));
     // Comparisons with a NaN are false, so NaN and infinite points fail here.
-    const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(gap, err_), _mm_cmplt_pd(av, _mm_set1_pd(0x1p30)));
+    const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(gap, err_), _mm_cmplt_pd(av, reach_));
     if (_mm_movemask_pd(ok) != 3) return false;
     const __m128d q = _mm_min_pd(_mm_max_pd(_mm_add_pd(r, shift_), lo_), hi_);
     const __m128i i = _mm_cvttpd_epi32(q);
@@ -76,6 +74,9 @@ class PixelMap {
   static double Bound(double offset) { return 0x1p-49 * (0x1p30 + std::fabs(offset)) + 0x1p-1000; }
 
   __m128d scale_, offset_, err_, shift_, lo_, hi_;
+  // Constants kept with the map: built once rather than in every call.
+  __m128d magic_ = _mm_set1_pd(0x1.8p52), half_ = _mm_set1_pd(0.5), reach_ = _mm_set1_pd(0x1p30);
+  __m128d signless_ = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
   bool fast_;
 };
 
