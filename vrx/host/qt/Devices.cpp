@@ -521,33 +521,36 @@ static void WalkLine(TPoint a, TPoint b, Visit visit) {
 // The pixels of WalkLine over a segment whose box lies inside the image and
 // the clip, with no test per pixel. That walk steps along the major axis
 // every time (its error term stays within half the minor extent of the
-// threshold), so it takes exactly that many steps. f is twice its error
-// term, negated for steep segments so that one test serves both: the minor
-// axis steps too when f <= limit, chosen without a branch (which way a line
-// of any slope steps next is not predictable).
+// threshold), so it takes exactly that many steps. The minor axis steps too
+// when twice the error term (negated for steep segments, so that one test
+// serves both) is at most the threshold: g below is that term less the
+// threshold and one, whose sign bit decides without a branch (which way a
+// line of any slope steps next is not predictable), in a short chain of
+// dependent operations.
 struct InsideWalk {
   QRgb* p;
-  int64_t f, limit, fMajor, fBoth, pMajor, pBoth, steps;
+  int64_t g, gMajor, gMinor, pMajor, pMinor, steps;
 
   InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
     const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
     const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
     p = bits + a.Y * stride + a.X;
-    pBoth = sx + sy;
+    int64_t limit;
     if (dx >= dy) {
-      f = 2 * (dx - dy), limit = dx, steps = dx;
-      fMajor = -2 * dy, pMajor = sx;
+      g = 2 * (dx - dy), limit = dx, steps = dx;
+      gMajor = -2 * dy, pMajor = sx, pMinor = sy;
     } else {
-      f = 2 * (dy - dx), limit = dy, steps = dy;
-      fMajor = -2 * dx, pMajor = sy;
+      g = 2 * (dy - dx), limit = dy, steps = dy;
+      gMajor = -2 * dx, pMajor = sy, pMinor = sx;
     }
-    fBoth = fMajor + 2 * limit;
+    g -= limit + 1;
+    gMinor = 2 * limit;
   }
   void Step(QRgb c) {
     *p = c;
-    const int64_t minor = -static_cast<int64_t>(f <= limit);  // all ones when both step
-    f += fMajor + ((fBoth - fMajor) & minor);
-    p += pMajor + ((pBoth - pMajor) & minor);
+    const int64_t minor = g >> 63;  // all ones when both axes step
+    g += gMajor + (gMinor & minor);
+    p += pMajor + (pMinor & minor);
   }
 };
 
