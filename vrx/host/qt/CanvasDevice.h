@@ -171,7 +171,7 @@ class RasterDevice : public PainterDevice {
  private:
   bool Exact(const TPaintState& st) const;
   void Plot(int32_t x, int32_t y, uint32_t pen, TPenMode mode, const TRect& clip);
-  void Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip, int& patternPos);
+  void Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip, int64_t& patternPos);
   void ExactPolygon(const TPaintState& st, const std::vector<TPoint>& pts);
   void Span(int32_t x1, int32_t x2, int32_t y, uint32_t color, TPenMode mode, const TRect& clip);
   TRect DeviceClip(const TPaintState& st) const;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -484,11 +485,11 @@ static const std::vector<int>& PatternOf(TPenStyle s) {
   }
 }
 
-static bool PatternOn(const std::vector<int>& pattern, int pos) {
+static bool PatternOn(const std::vector<int>& pattern, int64_t at) {
   if (pattern.empty()) return true;
   int period = 0;
   for (int v : pattern) period += v;
-  pos %= period;
+  int pos = static_cast<int>(at % period);
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pos < pattern[i]) return i % 2 == 0;
     pos -= pattern[i];
@@ -496,56 +497,135 @@ static bool PatternOn(const std::vector<int>& pattern, int pos) {
   return true;
 }
 
-// Bresenham in 64 bits (the clamped coordinates of callers can be far apart);
-// the end point itself is left out.
-template <class Visit>
-static void WalkLine(TPoint a, TPoint b, Visit visit) {
-  int64_t x = a.X, y = a.Y;
-  const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = -std::llabs(int64_t{b.Y} - a.Y);
-  const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-  int64_t err = dx + dy;
-  while (x != b.X || y != b.Y) {
-    visit(x, y);
-    int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
+// Bresenham in 64 bits (the clamped coordinates of callers can be far
+// apart); the end point itself is left out. The walk steps along the major
+// axis every time (its error term stays within half the minor extent of the
+// threshold), so it takes exactly that many steps, and the minor axis steps
+// too when twice the error term (negated for steep segments, so that one
+// test serves both) is at most the threshold. With g, that term less the
+// threshold and one, the sign bit decides: g stays in [-2 minor, 2 major -
+// 2 minor), so the minor steps before step k are
+// ceil((2 minor k - major + 1) / (2 major)). That gives the steps inside a
+// clip rectangle directly, and the state at the first of them, so a line
+// that reaches far beyond the clip costs only its visible pixels.
+class LineSteps {
+ public:
+  LineSteps(TPoint a, TPoint b) {
+    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+    xMajor_ = dx >= dy;
+    major_ = xMajor_ ? dx : dy;
+    minor_ = xMajor_ ? dy : dx;
+    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+    sMajor_ = xMajor_ ? sx : sy;
+    sMinor_ = xMajor_ ? sy : sx;
+    aMajor_ = xMajor_ ? a.X : a.Y;
+    aMinor_ = xMajor_ ? a.Y : a.X;
+  }
+
+  int64_t Steps() const { return major_; }
+
+  // The steps [first, last) whose pixels lie inside clip (first >= last
+  // when none does).
+  std::pair<int64_t, int64_t> Inside(const TRect& clip) const {
+    if (major_ == 0) return {0, 0};  // a point: the walk has no steps
+    const auto [majLo, majHi] =
+        Along(xMajor_ ? clip.Left : clip.Top, xMajor_ ? clip.Right : clip.Bottom, aMajor_, sMajor_);
+    const auto [minLo, minHi] =
+        Along(xMajor_ ? clip.Top : clip.Left, xMajor_ ? clip.Bottom : clip.Right, aMinor_, sMinor_);
+    // The common case, a segment inside, needs no division.
+    if (majLo <= 0 && majHi >= major_ && minLo <= 0 && minHi > minor_) return {0, major_};
+    const int64_t first = std::max({int64_t{0}, majLo, FirstWith(minLo)});
+    const int64_t last = std::min({major_, majHi, FirstWith(minHi)});
+    return {first, last};
+  }
+
+  // Calls visit(x, y, k) for the steps k in [first, last).
+  template <class Visit>
+  void Walk(int64_t first, int64_t last, Visit visit) const {
+    if (first >= last) return;
+    int64_t maj = aMajor_ + sMajor_ * first, min = aMinor_ + sMinor_ * MinorSteps(first);
+    int64_t g = ErrorAt(first);
+    const int64_t gMajor = -2 * minor_, gMinor = 2 * major_;
+    for (int64_t k = first; k < last; ++k) {
+      if (xMajor_)
+        visit(maj, min, k);
+      else
+        visit(min, maj, k);
+      const int64_t both = g >> 63;  // all ones when the minor axis steps too
+      g += gMajor + (gMinor & both);
+      maj += sMajor_;
+      min += sMinor_ & both;
     }
   }
+
+  // The pixel at step k, and the walk's g there.
+  TPoint At(int64_t k) const {
+    const int64_t maj = aMajor_ + sMajor_ * k, min = aMinor_ + sMinor_ * MinorSteps(k);
+    return xMajor_ ? TPoint{static_cast<int32_t>(maj), static_cast<int32_t>(min)}
+                   : TPoint{static_cast<int32_t>(min), static_cast<int32_t>(maj)};
+  }
+  int64_t ErrorAt(int64_t k) const {
+    const __int128 g0 = major_ - 2 * minor_ - 1;
+    return static_cast<int64_t>(g0 - __int128{2} * minor_ * k +
+                                __int128{2} * major_ * MinorSteps(k));
+  }
+  bool XMajor() const { return xMajor_; }
+  int64_t Major() const { return major_; }
+  int64_t Minor() const { return minor_; }
+  int64_t MajorSign() const { return sMajor_; }
+  int64_t MinorSign() const { return sMinor_; }
+
+ private:
+  // The steps (or minor steps) n for which start + sign * n lies in [lo, hi).
+  static std::pair<int64_t, int64_t> Along(int64_t lo, int64_t hi, int64_t start, int64_t sign) {
+    return sign > 0 ? std::pair{lo - start, hi - start} : std::pair{start - hi + 1, start - lo + 1};
+  }
+  int64_t MinorSteps(int64_t k) const {
+    if (major_ == 0) return 0;
+    const __int128 num = __int128{2} * minor_ * k - major_ + 1, den = __int128{2} * major_;
+    return num <= 0 ? 0 : static_cast<int64_t>((num + den - 1) / den);
+  }
+  // The first step at which MinorSteps reaches m (never, past the end, when
+  // the line has no minor extent).
+  int64_t FirstWith(int64_t m) const {
+    if (m <= 0) return 0;
+    if (minor_ == 0) return major_;
+    const __int128 k = (__int128{2} * major_ * m - major_ - 1) / (__int128{2} * minor_) + 1;
+    return static_cast<int64_t>(std::min<__int128>(k, major_));
+  }
+
+  bool xMajor_;
+  int64_t major_, minor_, sMajor_, sMinor_, aMajor_, aMinor_;
+};
+
+// Calls visit(x, y, k) for the pixels of the walk from a to b that lie
+// inside clip, k being the pixel's step along the whole walk.
+template <class Visit>
+static void WalkLine(TPoint a, TPoint b, const TRect& clip, Visit visit) {
+  const LineSteps line(a, b);
+  const auto [first, last] = line.Inside(clip);
+  line.Walk(first, last, visit);
 }
 
-// The pixels of WalkLine over a segment whose box lies inside the image and
-// the clip, with no test per pixel. That walk steps along the major axis
-// every time (its error term stays within half the minor extent of the
-// threshold), so it takes exactly that many steps. The minor axis steps too
-// when twice the error term (negated for steep segments, so that one test
-// serves both) is at most the threshold: g below is that term less the
-// threshold and one, whose sign bit decides without a branch (which way a
-// line of any slope steps next is not predictable), in a short chain of
-// dependent operations.
+// Steps [first, last) of a walk whose pixels all lie inside the image, set
+// with no test per pixel, the decisions of the walk without a branch (which
+// way a line of any slope steps next is not predictable) and in a short
+// chain of dependent operations.
 struct InsideWalk {
-  QRgb* p;
-  int64_t g, gMajor, gMinor, pMajor, pMinor, steps;
+  QRgb* p = nullptr;
+  int64_t g = 0, gMajor = 0, gMinor = 0, pMajor = 0, pMinor = 0, steps = 0;
 
-  InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
-    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
-    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
-    p = bits + a.Y * stride + a.X;
-    int64_t limit;
-    if (dx >= dy) {
-      g = 2 * (dx - dy), limit = dx, steps = dx;
-      gMajor = -2 * dy, pMajor = sx, pMinor = sy;
-    } else {
-      g = 2 * (dy - dx), limit = dy, steps = dy;
-      gMajor = -2 * dx, pMajor = sy, pMinor = sx;
-    }
-    g -= limit + 1;
-    gMinor = 2 * limit;
+  InsideWalk(QRgb* bits, qsizetype stride, const LineSteps& line, int64_t first, int64_t last) {
+    const TPoint at = line.At(first);
+    p = bits + at.Y * stride + at.X;
+    g = line.ErrorAt(first);
+    gMajor = -2 * line.Minor();
+    gMinor = 2 * line.Major();
+    pMajor = line.XMajor() ? line.MajorSign() : line.MajorSign() * stride;
+    pMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
+    steps = std::max<int64_t>(last - first, 0);
   }
+  InsideWalk() = default;  // no steps
   void Step(QRgb c) {
     *p = c;
     const int64_t minor = g >> 63;  // all ones when both axes step
@@ -554,11 +634,9 @@ struct InsideWalk {
   }
 };
 
-// Two segments in one colour walked side by side: their steps are
-// independent, so each hides the latency of the other's decisions.
-static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPoint b, TPoint a2,
-                             TPoint b2) {
-  InsideWalk u(bits, stride, a, b), v(bits, stride, a2, b2);
+// Two walks in one colour side by side: their steps are independent, so
+// each hides the latency of the other's decisions.
+static void WalkBoth(InsideWalk u, InsideWalk v, QRgb c) {
   const int64_t both = std::min(u.steps, v.steps);
   for (int64_t k = 0; k < both; ++k) {
     u.Step(c);
@@ -569,36 +647,26 @@ static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a, TPo
 }
 
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
-                        int& patternPos) {
+                        int64_t& patternPos) {
   const QRgb pen = ToQRgb(st.Pen.Color);
   const auto& pattern = PatternOf(st.Pen.Style);
+  const LineSteps line(a, b);
+  const auto [first, last] = line.Inside(clip);
+  const int64_t pos = patternPos;
+  patternPos += line.Steps();
+  if (first >= last) return;
   if (pattern.empty() && st.Pen.Mode == pmCopy && data_.Scale == 1) {
     // Solid copy, the common case: the image is reached once, not per pixel.
     QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
     const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
+    InsideWalk w(bits, stride, line, first, last);
     const QRgb c = Combine(pen, 0, pmCopy);
-    WalkLine(a, b, [&](int64_t x, int64_t y) {
-      ++patternPos;
-      if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
-        bits[y * stride + x] = c;
-    });
+    for (int64_t k = 0; k < w.steps; ++k) w.Step(c);
     return;
   }
-  WalkLine(a, b, [&](int64_t x, int64_t y) {
-    if (PatternOn(pattern, patternPos++) && x >= clip.Left && x < clip.Right && y >= clip.Top &&
-        y < clip.Bottom)
+  line.Walk(first, last, [&](int64_t x, int64_t y, int64_t k) {
+    if (PatternOn(pattern, pos + k))
       Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), pen, st.Pen.Mode, clip);
-  });
-}
-
-// The exact paths walk every pixel of an edge, inside the clip or not; points
-// far outside it (a caller's unclamped coordinates) go to the painter, which
-// clips first, so a shape can never keep the walk busy for billions of steps.
-static bool WalkableFrom(const TRect& clip, const std::vector<TPoint>& pts) {
-  constexpr int64_t kReach = 1 << 16;
-  return std::all_of(pts.begin(), pts.end(), [&](TPoint p) {
-    return p.X >= int64_t{clip.Left} - kReach && p.X <= int64_t{clip.Right} + kReach &&
-           p.Y >= int64_t{clip.Top} - kReach && p.Y <= int64_t{clip.Bottom} + kReach;
   });
 }
 
@@ -608,7 +676,6 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
   if (!thin) return PainterDevice::Polyline(st, pts);
   TRect clip = DeviceClip(st);
   if (clip.IsEmpty()) return;
-  if (!WalkableFrom(clip, pts)) return PainterDevice::Polyline(st, pts);
   // Smoothed, a line made only of horizontal and vertical pieces has no
   // edges to smooth and keeps its exact pixels (grids, ticks, frames); any
   // other goes to the painter whole, in one call however long it is.
@@ -617,31 +684,29 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
       if (pts[i - 1].X != pts[i].X && pts[i - 1].Y != pts[i].Y)
         return PainterDevice::Polyline(st, pts);
   }
-  int patternPos = 0;
+  int64_t patternPos = 0;
   if (PatternOf(st.Pen.Style).empty() && st.Pen.Mode == pmCopy && data_.Scale == 1) {
     // Solid copy, the common case: the image and the colour are reached once
     // for the whole line, and segments inside the clip skip its tests.
     QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
     const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
     const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
-    auto inside = [&](TPoint p) { return clip.Contains(p); };
     // Every pixel gets the same colour, so the order of the segments does
-    // not matter: those inside the clip go in pairs.
-    TPoint held[2];
-    size_t holding = 0;
+    // not matter: their visible parts are walked in pairs.
+    std::optional<InsideWalk> held;
     for (size_t i = 1; i < pts.size(); ++i) {
-      if (!inside(pts[i - 1]) || !inside(pts[i])) {
-        Line(pts[i - 1], pts[i], st, clip, patternPos);
-      } else if (holding == 0) {
-        held[0] = pts[i - 1];
-        held[1] = pts[i];
-        holding = 1;
+      const LineSteps line(pts[i - 1], pts[i]);
+      const auto [first, last] = line.Inside(clip);
+      if (first >= last) continue;
+      const InsideWalk w(bits, stride, line, first, last);
+      if (!held) {
+        held = w;
       } else {
-        SolidLinesInside(bits, stride, c, held[0], held[1], pts[i - 1], pts[i]);
-        holding = 0;
+        WalkBoth(*held, w, c);
+        held.reset();
       }
     }
-    if (holding) SolidLinesInside(bits, stride, c, held[0], held[1], held[1], held[1]);
+    if (held) WalkBoth(*held, InsideWalk(), c);
   } else {
     for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
   }
@@ -679,7 +744,7 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
       for (size_t i = 0; i < pts.size(); ++i) {
         TPoint a = pts[i], b = pts[(i + 1) % pts.size()];
         if (a.Y == b.Y || y < std::min(a.Y, b.Y) || y >= std::max(a.Y, b.Y)) continue;
-        xs.push_back(a.X + double(y - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y));
+        xs.push_back(a.X + (double(y) - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y));
       }
       std::sort(xs.begin(), xs.end());
       uchar* m = mask.scanLine(y - box.Top);
@@ -693,13 +758,15 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
   }
   if (PenVisible(st)) {
     const auto& pattern = PatternOf(st.Pen.Style);
-    int pos = 0;
-    for (size_t i = 0; i < pts.size(); ++i)
-      WalkLine(pts[i], pts[(i + 1) % pts.size()], [&](int64_t x, int64_t y) {
-        if (PatternOn(pattern, pos++) && x >= box.Left && x < box.Right && y >= box.Top &&
-            y < box.Bottom)
+    int64_t pos = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const TPoint a = pts[i], b = pts[(i + 1) % pts.size()];
+      WalkLine(a, b, box, [&](int64_t x, int64_t y, int64_t k) {
+        if (PatternOn(pattern, pos + k))
           mask.scanLine(static_cast<int>(y - box.Top))[x - box.Left] = kOutline;
       });
+      pos += LineSteps(a, b).Steps();
+    }
   }
   const QRgb pen = ToQRgb(st.Pen.Color), brush = ToQRgb(st.Brush.Color);
   const int32_t sc = data_.Scale;  // device pixels per logical pixel
@@ -723,9 +790,7 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
 void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   if (data_.image.isNull()) return;
   bool simpleBrush = st.Brush.Style == bsSolid || st.Brush.Style == bsClear;
-  if (s.Kind == ShapeKind::Polygon && Exact(st) && simpleBrush &&
-      WalkableFrom(DeviceClip(st), s.Points))
-    return ExactPolygon(st, s.Points);
+  if (s.Kind == ShapeKind::Polygon && Exact(st) && simpleBrush) return ExactPolygon(st, s.Points);
   // Axis-parallel boxes have no edges to smooth: they stay exact.
   const bool exactBox = st.Map.IsIdentity() && st.Pen.Width <= 1;
   if (s.Kind != ShapeKind::Rectangle || !exactBox || !simpleBrush)
@@ -743,19 +808,20 @@ void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
     QRgb c = ToQRgb(st.Brush.Color);
     // the fill combines like the pen does (xor rubber boxes)
     TPenMode mode = st.Pen.Mode;
-    for (int32_t y = in.Top; y < in.Bottom; ++y) Span(in.Left, in.Right, y, c, mode, clip);
+    const int32_t top = std::max(in.Top, clip.Top), bottom = std::min(in.Bottom, clip.Bottom);
+    for (int32_t y = top; y < bottom; ++y) Span(in.Left, in.Right, y, c, mode, clip);
   }
   if (pen) {
     const TRect& r = s.R;
     if (r.Width() == 1 || r.Height() == 1) {
       // a degenerate box is one line; draw each pixel once
       TPaintState one = st;
-      int pos = 0;
+      int64_t pos = 0;
       TPoint end = r.Width() == 1 ? TPoint{r.Left, r.Bottom} : TPoint{r.Right, r.Top};
       Line({r.Left, r.Top}, end, one, clip, pos);
       return;
     }
-    int pos = 0;
+    int64_t pos = 0;
     TPoint p1{r.Left, r.Top}, p2{r.Right - 1, r.Top}, p3{r.Right - 1, r.Bottom - 1},
         p4{r.Left, r.Bottom - 1};
     Line(p1, p2, st, clip, pos);
