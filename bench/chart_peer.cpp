@@ -4,7 +4,8 @@
 // of process CPU time, with the load average before and after.
 //
 // Cases: a full repaint after a range change of 10^6 points of a noisy sine
-// on 1000 x 700 (also 10^7 points, and 100 series of 10^4), a repaint with
+// on 1000 x 700 (also zoomed in, where nearly every line runs far beyond the
+// view, 10^7 points, and 100 series of 10^4), a repaint with
 // no change (what a window shows when it is exposed), appending 10^6 and
 // 10^7 points one call each (refilling a cleared chart, into a new one
 // after the old one is gone, and into a new one while the old ones are kept,
@@ -90,6 +91,21 @@ void OursRepaint(benchmark::State& st, int series, int64_t perSeries) {
   int i = 0;
   for (auto _ : st) {
     c->SetRange(0, -1.8 - 0.1 * (i & 1), static_cast<double>(perSeries), hi);
+    ++i;
+  }
+  st.SetItemsProcessed(st.iterations() * series * perSeries);
+}
+
+// Zoomed into a tenth of x and a hundredth of the noise in y: nearly every
+// line runs far beyond the view.
+constexpr double kZoomX0 = 0.4, kZoomX1 = 0.5, kZoomY = 0.02;
+
+void OursRepaintZoomed(benchmark::State& st, int series, int64_t perSeries) {
+  auto c = OurChart(series, perSeries);
+  const double n = static_cast<double>(perSeries);
+  int i = 0;
+  for (auto _ : st) {
+    c->SetRange(kZoomX0 * n, -kZoomY - 0.001 * (i & 1), kZoomX1 * n, kZoomY);
     ++i;
   }
   st.SetItemsProcessed(st.iterations() * series * perSeries);
@@ -189,6 +205,19 @@ void PeerRepaint(benchmark::State& st, int series, int64_t perSeries, bool best)
   int i = 0;
   for (auto _ : st) {
     p->yAxis->setRange(-1.8 - 0.1 * (i & 1), hi);
+    p->replot(QCustomPlot::rpImmediateRefresh);
+    ++i;
+  }
+  st.SetItemsProcessed(st.iterations() * series * perSeries);
+}
+
+void PeerRepaintZoomed(benchmark::State& st, int series, int64_t perSeries) {
+  auto p = PeerPlot(series, perSeries, false);
+  const double n = static_cast<double>(perSeries);
+  p->xAxis->setRange(kZoomX0 * n, kZoomX1 * n);
+  int i = 0;
+  for (auto _ : st) {
+    p->yAxis->setRange(-kZoomY - 0.001 * (i & 1), kZoomY);
     p->replot(QCustomPlot::rpImmediateRefresh);
     ++i;
   }
@@ -304,6 +333,10 @@ void Register(int rounds) {
                                     1'000'000, false));
     ms(benchmark::RegisterBenchmark(("Repaint_1e6/QCP_best" + R).c_str(), PeerRepaint, 1, 1'000'000,
                                     true));
+    ms(benchmark::RegisterBenchmark(("RepaintZoomed_1e6/VRX" + R).c_str(), OursRepaintZoomed, 1,
+                                    1'000'000));
+    ms(benchmark::RegisterBenchmark(("RepaintZoomed_1e6/QCP_default" + R).c_str(),
+                                    PeerRepaintZoomed, 1, 1'000'000));
     ms(benchmark::RegisterBenchmark(("Repaint_1e7/VRX" + R).c_str(), OursRepaint, 1, 10'000'000));
     ms(benchmark::RegisterBenchmark(("Repaint_1e7/QCP_default" + R).c_str(), PeerRepaint, 1,
                                     10'000'000, false));
