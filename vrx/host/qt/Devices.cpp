@@ -625,6 +625,21 @@ struct InsideWalk {
     pMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
     steps = std::max<int64_t>(last - first, 0);
   }
+  // The whole walk of a segment whose ends lie inside: the common case,
+  // made without the general arithmetic.
+  InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
+    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
+    p = bits + a.Y * stride + a.X;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    pMajor = xMajor ? sx : sy;
+    pMinor = xMajor ? sy : sx;
+    g = major - 2 * minor - 1;
+    gMajor = -2 * minor;
+    gMinor = 2 * major;
+    steps = major;
+  }
   InsideWalk() = default;  // no steps
   void Step(QRgb c) {
     *p = c;
@@ -644,6 +659,13 @@ static void WalkBoth(InsideWalk u, InsideWalk v, QRgb c) {
   }
   for (int64_t k = both; k < u.steps; ++k) u.Step(c);
   for (int64_t k = both; k < v.steps; ++k) v.Step(c);
+}
+
+// Two segments whose ends lie inside the image, walked side by side; a
+// function of its own, so that the walks live in registers.
+[[gnu::noinline]] static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a,
+                                               TPoint b, TPoint a2, TPoint b2) {
+  WalkBoth(InsideWalk(bits, stride, a, b), InsideWalk(bits, stride, a2, b2), c);
 }
 
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
@@ -693,20 +715,24 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
     const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
     // Every pixel gets the same colour, so the order of the segments does
     // not matter: their visible parts are walked in pairs.
-    std::optional<InsideWalk> held;
+    TPoint held[2];
+    bool holding = false;
     for (size_t i = 1; i < pts.size(); ++i) {
-      const LineSteps line(pts[i - 1], pts[i]);
-      const auto [first, last] = line.Inside(clip);
-      if (first >= last) continue;
-      const InsideWalk w(bits, stride, line, first, last);
-      if (!held) {
-        held = w;
+      const TPoint a = pts[i - 1], b = pts[i];
+      if (!clip.Contains(a) || !clip.Contains(b)) {
+        const LineSteps line(a, b);
+        const auto [first, last] = line.Inside(clip);
+        if (first < last) WalkBoth(InsideWalk(bits, stride, line, first, last), InsideWalk(), c);
+      } else if (!holding) {
+        held[0] = a;
+        held[1] = b;
+        holding = true;
       } else {
-        WalkBoth(*held, w, c);
-        held.reset();
+        SolidLinesInside(bits, stride, c, held[0], held[1], a, b);
+        holding = false;
       }
     }
-    if (held) WalkBoth(*held, InsideWalk(), c);
+    if (holding) SolidLinesInside(bits, stride, c, held[0], held[1], held[1], held[1]);
   } else {
     for (size_t i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], st, clip, patternPos);
   }
