@@ -25,6 +25,24 @@ std::string Written(TReportListView& v, const std::string& id) {
   return f.Text();
 }
 
+// Whether the input holds a number above limit anywhere. Every size and
+// index of a list is such a number, and a few bytes can ask for a list of
+// tens of millions of cells, which takes seconds per input under the
+// sanitizers; the size limits themselves are checked by the unit tests, so
+// inputs like that are left out here.
+bool HasNumberAbove(const uint8_t* data, size_t size, uint64_t limit) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] >= '0' && data[i] <= '9') {
+      v = v * 10 + (data[i] - '0');
+      if (v > limit) return true;
+    } else {
+      v = 0;
+    }
+  }
+  return false;
+}
+
 void CheckShape(TReportListView& v) {
   Check(v.NrOfColumns() >= 1 && v.NrOfRows() >= 1);
   Check(v.ColCount() == v.NrOfColumns() && v.RowCount() == v.NrOfRows() + 1);
@@ -34,12 +52,14 @@ void CheckShape(TReportListView& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (HasNumberAbove(data, size, 300)) return -1;  // not kept in the corpus
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   static const char* const ids[] = {"", "alpha", "beta", "T"};
   const std::string id = ids[size > 0 ? data[0] % 4 : 0];
 
   // A list with a check-box column, so that a failed read has something to keep.
   auto v = std::make_unique<TReportListView>(nullptr);
+  v->SetBounds(0, 0, 160, 120);  // every paint path, few pixels to fill
   v->SetNrCols(3);
   v->SetElem(1, 1, "kept");
   v->SetCheckedCol(2, true);
