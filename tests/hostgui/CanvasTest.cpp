@@ -309,6 +309,19 @@ TEST_F(TempDir, BmpAndPngRoundTrip) {
     EXPECT_EQ(back.Canvas().Pixels(6, 4), clNavy) << ext;
     EXPECT_EQ(back.Canvas().Pixels(0, 0), clWhite) << ext;
   }
+  // PNG files are compressed: a plain picture takes a small part of its
+  // pixels' bytes, and reads back exactly.
+  TBitmap plain(500, 300);
+  plain.Canvas().Brush().SetColor(clWhite);
+  plain.Canvas().FillRect({0, 0, 500, 300});
+  plain.Canvas().Pen().SetColor(clNavy);
+  plain.Canvas().Polyline({{10, 10}, {490, 290}, {490, 10}});
+  const std::string png = (dir / "plain.png").string();
+  plain.SaveToFile(png);
+  EXPECT_LT(std::filesystem::file_size(png), 500u * 300 / 20);
+  TBitmap plainBack;
+  plainBack.LoadFromFile(png);
+  EXPECT_EQ(plainBack.SaveToBytes(), plain.SaveToBytes());
   // A name whose extension promises a format that is not written is refused
   // with the file and the reason, and nothing is written.
   for (const char* name : {"x.pdf", "x.svg", "noext"}) {

@@ -475,7 +475,10 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
-  if (data_->image.isNull() || !data_->image.save(&buf, format, 95))
+  // The quality is JPEG's; for PNG the same number would choose zlib level 0,
+  // files several times larger than they need to be.
+  const int quality = std::string_view(format) == "JPG" ? 95 : -1;
+  if (data_->image.isNull() || !data_->image.save(&buf, format, quality))
     throw EInOutError("Cannot write image file " + fileName, 5);
   std::string why;
   if (!SaveFileSafely(fileName, std::string_view(bytes.constData(), size_t(bytes.size())), &why))
