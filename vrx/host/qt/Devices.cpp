@@ -625,21 +625,6 @@ struct InsideWalk {
     pMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
     steps = std::max<int64_t>(last - first, 0);
   }
-  // The whole walk of a segment whose ends lie inside: the common case,
-  // made without the general arithmetic.
-  InsideWalk(QRgb* bits, qsizetype stride, TPoint a, TPoint b) {
-    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
-    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
-    p = bits + a.Y * stride + a.X;
-    const bool xMajor = dx >= dy;
-    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    pMajor = xMajor ? sx : sy;
-    pMinor = xMajor ? sy : sx;
-    g = major - 2 * minor - 1;
-    gMajor = -2 * minor;
-    gMinor = 2 * major;
-    steps = major;
-  }
   InsideWalk() = default;  // no steps
   void Step(QRgb c) {
     *p = c;
@@ -649,23 +634,52 @@ struct InsideWalk {
   }
 };
 
-// Two walks in one colour side by side: their steps are independent, so
-// each hides the latency of the other's decisions.
-static void WalkBoth(InsideWalk u, InsideWalk v, QRgb c) {
-  const int64_t both = std::min(u.steps, v.steps);
-  for (int64_t k = 0; k < both; ++k) {
-    u.Step(c);
-    v.Step(c);
+// The walk of a segment whose ends lie inside the image, packed into one
+// word: the error term g in the upper half, the pixel's index in the image
+// in the lower (inside an image below 2^32 pixels and 2^29 on a side both
+// fit), so that the sign of the word is the sign of g. A step is one shift,
+// one mask and two additions on that word, with few registers per walk.
+struct PackedWalk {
+  int64_t s, dMajor, dMinor, steps;
+
+  PackedWalk(qsizetype stride, TPoint a, TPoint b) {
+    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
+    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    // Multiplying by 2^32 puts a term in the upper half; a negative pixel
+    // step borrows from it, which the same sum in the word undoes.
+    constexpr int64_t kHigh = int64_t{1} << 32;
+    s = (major - 2 * minor - 1) * kHigh + (a.Y * stride + a.X);
+    dMajor = -2 * minor * kHigh + (xMajor ? sx : sy);
+    dMinor = 2 * major * kHigh + (xMajor ? sy : sx);
+    steps = major;
   }
-  for (int64_t k = both; k < u.steps; ++k) u.Step(c);
-  for (int64_t k = both; k < v.steps; ++k) v.Step(c);
+  void Step(QRgb* bits, QRgb c) {
+    bits[static_cast<uint32_t>(s)] = c;
+    s += dMajor + (dMinor & (s >> 63));  // the minor step too while g < 0
+  }
+};
+
+// Whether PackedWalk can stand for the walks in this image.
+static bool Packable(qsizetype stride, int64_t height) {
+  return stride < (int64_t{1} << 29) && height < (int64_t{1} << 29) &&
+         stride * height < (int64_t{1} << 32);
 }
 
-// Two segments whose ends lie inside the image, walked side by side; a
-// function of its own, so that the walks live in registers.
+// Two segments whose ends lie inside the image, walked side by side: their
+// steps are independent, so each hides the latency of the other's
+// decisions. A function of its own, so that the walks live in registers.
 [[gnu::noinline]] static void SolidLinesInside(QRgb* bits, qsizetype stride, QRgb c, TPoint a,
                                                TPoint b, TPoint a2, TPoint b2) {
-  WalkBoth(InsideWalk(bits, stride, a, b), InsideWalk(bits, stride, a2, b2), c);
+  PackedWalk u(stride, a, b), v(stride, a2, b2);
+  const int64_t both = std::min(u.steps, v.steps);
+  for (int64_t k = 0; k < both; ++k) {
+    u.Step(bits, c);
+    v.Step(bits, c);
+  }
+  for (int64_t k = both; k < u.steps; ++k) u.Step(bits, c);
+  for (int64_t k = both; k < v.steps; ++k) v.Step(bits, c);
 }
 
 void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& clip,
@@ -715,14 +729,17 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
     const QRgb c = Combine(ToQRgb(st.Pen.Color), 0, pmCopy);
     // Every pixel gets the same colour, so the order of the segments does
     // not matter: their visible parts are walked in pairs.
+    const bool packable = Packable(stride, data_.image.height());
     TPoint held[2];
     bool holding = false;
     for (size_t i = 1; i < pts.size(); ++i) {
       const TPoint a = pts[i - 1], b = pts[i];
-      if (!clip.Contains(a) || !clip.Contains(b)) {
+      if (!packable || !clip.Contains(a) || !clip.Contains(b)) {
         const LineSteps line(a, b);
         const auto [first, last] = line.Inside(clip);
-        if (first < last) WalkBoth(InsideWalk(bits, stride, line, first, last), InsideWalk(), c);
+        if (first >= last) continue;
+        InsideWalk w(bits, stride, line, first, last);
+        for (int64_t k = 0; k < w.steps; ++k) w.Step(c);
       } else if (!holding) {
         held[0] = a;
         held[1] = b;
