@@ -532,8 +532,10 @@ class LineSteps {
         Along(xMajor_ ? clip.Left : clip.Top, xMajor_ ? clip.Right : clip.Bottom, aMajor_, sMajor_);
     const auto [minLo, minHi] =
         Along(xMajor_ ? clip.Top : clip.Left, xMajor_ ? clip.Bottom : clip.Right, aMinor_, sMinor_);
-    // The common case, a segment inside, needs no division.
+    // The common cases, a segment inside and one beside the clip, need no
+    // division (the minor steps run from 0 to the minor extent).
     if (majLo <= 0 && majHi >= major_ && minLo <= 0 && minHi > minor_) return {0, major_};
+    if (majHi <= 0 || majLo >= major_ || minHi <= 0 || minLo > minor_) return {0, 0};
     const int64_t first = std::max({int64_t{0}, majLo, FirstWith(minLo)});
     const int64_t last = std::min({major_, majHi, FirstWith(minHi)});
     return {first, last};
@@ -582,6 +584,10 @@ class LineSteps {
   }
   int64_t MinorSteps(int64_t k) const {
     if (major_ == 0) return 0;
+    if (major_ < kSmall && k < kSmall) {  // the usual sizes, in 64 bits
+      const int64_t num = 2 * minor_ * k - major_ + 1, den = 2 * major_;
+      return num <= 0 ? 0 : (num + den - 1) / den;
+    }
     const __int128 num = __int128{2} * minor_ * k - major_ + 1, den = __int128{2} * major_;
     return num <= 0 ? 0 : static_cast<int64_t>((num + den - 1) / den);
   }
@@ -590,9 +596,14 @@ class LineSteps {
   int64_t FirstWith(int64_t m) const {
     if (m <= 0) return 0;
     if (minor_ == 0) return major_;
+    if (major_ < kSmall && m < kSmall)
+      return std::min((2 * major_ * m - major_ - 1) / (2 * minor_) + 1, major_);
     const __int128 k = (__int128{2} * major_ * m - major_ - 1) / (__int128{2} * minor_) + 1;
     return static_cast<int64_t>(std::min<__int128>(k, major_));
   }
+
+  // Below this, the products above fit in 64 bits.
+  static constexpr int64_t kSmall = int64_t{1} << 30;
 
   bool xMajor_;
   int64_t major_, minor_, sMajor_, sMinor_, aMajor_, aMinor_;
