@@ -2,9 +2,12 @@
 // without an id. A read that fails must leave the list exactly as it was; a
 // read that succeeds must give a consistent list that paints and survives
 // its own save and load unchanged.
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "vrx/grids/ReportListView.h"
 
@@ -25,19 +28,24 @@ std::string Written(TReportListView& v, const std::string& id) {
   return f.Text();
 }
 
-// Whether the input holds a number above limit anywhere. Every size and
-// index of a list is such a number, and a few bytes can ask for a list of
-// tens of millions of cells, which takes seconds per input under the
-// sanitizers; the size limits themselves are checked by the unit tests, so
-// inputs like that are left out here.
-bool HasNumberAbove(const uint8_t* data, size_t size, uint64_t limit) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] >= '0' && data[i] <= '9') {
-      v = v * 10 + (data[i] - '0');
-      if (v > limit) return true;
-    } else {
-      v = 0;
+// Whether the input asks for a list beyond limit rows or columns: a number
+// above limit after numcols, numrows, ix or iy (in any case, past blanks,
+// quotes, '=', '>' and a sign). A few bytes can ask for a list of tens of
+// millions of cells, which takes seconds per input under the sanitizers;
+// the size limits themselves are checked by the unit tests, so inputs like
+// that are left out here. Numbers anywhere else (texts, names) still count.
+bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
+  auto lower = [&](size_t i) { return static_cast<char>(std::tolower(data[i])); };
+  for (std::string_view key : {"numcols", "numrows", "ix", "iy"}) {
+    for (size_t at = 0; at + key.size() <= size; ++at) {
+      size_t k = 0;
+      while (k < key.size() && lower(at + k) == key[k]) ++k;
+      if (k < key.size()) continue;
+      size_t i = at + key.size();
+      while (i < size && data[i] != 0 && std::strchr(" \t\r\n=\"'>+", data[i]) != nullptr) ++i;
+      uint64_t v = 0;
+      for (; i < size && data[i] >= '0' && data[i] <= '9'; ++i)
+        if ((v = v * 10 + (data[i] - '0')) > limit) return true;
     }
   }
   return false;
@@ -52,7 +60,7 @@ void CheckShape(TReportListView& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (HasNumberAbove(data, size, 300)) return -1;  // not kept in the corpus
+  if (AsksForALargeList(data, size, 300)) return -1;  // not kept in the corpus
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   static const char* const ids[] = {"", "alpha", "beta", "T"};
   const std::string id = ids[size > 0 ? data[0] % 4 : 0];

@@ -125,9 +125,17 @@ TEST(ExactLines, EndsAtTheLimitsOfTheCoordinates) {
   b.Canvas().Polyline({{INT32_MIN, 10}, {INT32_MAX, 10}});
   b.Canvas().Polyline({{30, INT32_MAX}, {30, INT32_MIN}});
   b.Canvas().Polyline({{INT32_MIN + 1, INT32_MIN + 1}, {INT32_MAX, INT32_MAX}});
+  // Boxes as tall or wide as the coordinates go: a filled column and a
+  // one-pixel-high frame, which is one line.
+  b.Canvas().Brush().SetColor(clNavy);
+  b.Canvas().FillRect({50, INT32_MIN, 52, INT32_MAX});
+  b.Canvas().Brush().SetStyle(bsClear);
+  b.Canvas().Rectangle(INT32_MIN, 80, INT32_MAX, 81);
   for (int32_t y = 0; y < kH; ++y)
     for (int32_t x = 0; x < kW; ++x)
-      EXPECT_EQ(b.Canvas().Pixels(x, y) == clNavy, y == 10 || x == 30 || x == y) << x << "," << y;
+      EXPECT_EQ(b.Canvas().Pixels(x, y) == clNavy,
+                y == 10 || x == 30 || x == y || x == 50 || x == 51 || y == 80)
+          << x << "," << y;
 }
 
 }  // namespace

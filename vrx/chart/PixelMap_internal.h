@@ -27,29 +27,25 @@ namespace vrx::chart::detail {
 class PixelMap {
  public:
   // scale and offset per axis; dx, dy are added to the rounded pixel, and the
-  // sum is clamped to +-limit. Fast() is false where the doubles cannot
-  // stand in (a scale outside the normal doubles, an offset beyond them),
-  // and every call then fails. An overflow on the way gives an infinite
-  // pixel, so such points fail too.
+  // sum is clamped to +-limit. Where the doubles cannot stand in (a scale
+  // outside the normal doubles, an offset beyond them) every call fails. An
+  // overflow on the way gives an infinite pixel, so such points fail too.
   PixelMap(long double sx, long double ox, long double sy, long double oy, int64_t dx, int64_t dy,
            int32_t limit) {
     const double s[2] = {static_cast<double>(sx), static_cast<double>(sy)};
     const double o[2] = {static_cast<double>(ox), static_cast<double>(oy)};
-    fast_ = true;
+    // A pixel below 2^30 plus a shift below 2^40 is exact in doubles.
+    bool fast = std::llabs(dx) < (int64_t{1} << 40) && std::llabs(dy) < (int64_t{1} << 40);
     for (int k = 0; k < 2; ++k)
-      if (!std::isnormal(s[k]) || !std::isfinite(o[k])) fast_ = false;
+      if (!std::isnormal(s[k]) || !std::isfinite(o[k])) fast = false;
     scale_ = _mm_set_pd(s[1], s[0]);
     offset_ = _mm_set_pd(o[1], o[0]);
-    // A pixel below 2^30 plus a shift below 2^40 is exact in doubles.
-    fast_ = fast_ && std::llabs(dx) < (int64_t{1} << 40) && std::llabs(dy) < (int64_t{1} << 40);
     // Without the fast way, no gap exceeds the bound.
-    err_ = fast_ ? _mm_set_pd(Bound(o[1]), Bound(o[0])) : _mm_set1_pd(HUGE_VAL);
+    err_ = fast ? _mm_set_pd(Bound(o[1]), Bound(o[0])) : _mm_set1_pd(HUGE_VAL);
     shift_ = _mm_set_pd(static_cast<double>(dy), static_cast<double>(dx));
     lo_ = _mm_set1_pd(-static_cast<double>(limit));
     hi_ = _mm_set1_pd(static_cast<double>(limit));
   }
-
-  bool Fast() const { return fast_; }
 
   // Maps the pair (x, y) stored at xy[0], xy[1]; false when the point must
   // go the extended way.
@@ -77,7 +73,6 @@ class PixelMap {
   // Constants kept with the map: built once rather than in every call.
   __m128d magic_ = _mm_set1_pd(0x1.8p52), half_ = _mm_set1_pd(0.5), reach_ = _mm_set1_pd(0x1p30);
   __m128d signless_ = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  bool fast_;
 };
 
 }  // namespace vrx::chart::detail

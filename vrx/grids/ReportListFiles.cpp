@@ -172,7 +172,10 @@ std::string Unescape(std::string_view s) {
           break;
         }
         v = v * (hex ? 16 : 10) + k;
-        if (v > 255) ok = false;
+        if (v > 255) {  // no byte, whatever digits follow
+          ok = false;
+          break;
+        }
       }
       if (ok) code = v;
     }

@@ -545,8 +545,8 @@ class LineSteps {
   template <class Visit>
   void Walk(int64_t first, int64_t last, Visit visit) const {
     if (first >= last) return;
-    int64_t maj = aMajor_ + sMajor_ * first, min = aMinor_ + sMinor_ * MinorSteps(first);
-    int64_t g = ErrorAt(first);
+    const int64_t m = MinorSteps(first);
+    int64_t maj = aMajor_ + sMajor_ * first, min = aMinor_ + sMinor_ * m, g = ErrorAt(first, m);
     const int64_t gMajor = -2 * minor_, gMinor = 2 * major_;
     for (int64_t k = first; k < last; ++k) {
       if (xMajor_)
@@ -560,16 +560,13 @@ class LineSteps {
     }
   }
 
-  // The pixel at step k, and the walk's g there.
-  TPoint At(int64_t k) const {
-    const int64_t maj = aMajor_ + sMajor_ * k, min = aMinor_ + sMinor_ * MinorSteps(k);
-    return xMajor_ ? TPoint{static_cast<int32_t>(maj), static_cast<int32_t>(min)}
-                   : TPoint{static_cast<int32_t>(min), static_cast<int32_t>(maj)};
-  }
-  int64_t ErrorAt(int64_t k) const {
-    const __int128 g0 = major_ - 2 * minor_ - 1;
-    return static_cast<int64_t>(g0 - __int128{2} * minor_ * k +
-                                __int128{2} * major_ * MinorSteps(k));
+  // The pixel at step k and the walk's g there.
+  std::pair<TPoint, int64_t> State(int64_t k) const {
+    const int64_t m = MinorSteps(k);
+    const int64_t maj = aMajor_ + sMajor_ * k, min = aMinor_ + sMinor_ * m;
+    const TPoint at = xMajor_ ? TPoint{static_cast<int32_t>(maj), static_cast<int32_t>(min)}
+                              : TPoint{static_cast<int32_t>(min), static_cast<int32_t>(maj)};
+    return {at, ErrorAt(k, m)};
   }
   bool XMajor() const { return xMajor_; }
   int64_t Major() const { return major_; }
@@ -602,6 +599,12 @@ class LineSteps {
     return static_cast<int64_t>(std::min<__int128>(k, major_));
   }
 
+  // g at step k, where m minor steps have been taken.
+  int64_t ErrorAt(int64_t k, int64_t m) const {
+    const __int128 g0 = major_ - 2 * minor_ - 1;
+    return static_cast<int64_t>(g0 - __int128{2} * minor_ * k + __int128{2} * major_ * m);
+  }
+
   // Below this, the products above fit in 64 bits.
   static constexpr int64_t kSmall = int64_t{1} << 30;
 
@@ -610,12 +613,14 @@ class LineSteps {
 };
 
 // Calls visit(x, y, k) for the pixels of the walk from a to b that lie
-// inside clip, k being the pixel's step along the whole walk.
+// inside clip, k being the pixel's step along the whole walk; returns the
+// number of steps of the whole walk.
 template <class Visit>
-static void WalkLine(TPoint a, TPoint b, const TRect& clip, Visit visit) {
+static int64_t WalkLine(TPoint a, TPoint b, const TRect& clip, Visit visit) {
   const LineSteps line(a, b);
   const auto [first, last] = line.Inside(clip);
   line.Walk(first, last, visit);
+  return line.Steps();
 }
 
 // Steps [first, last) of a walk whose pixels all lie inside the image, set
@@ -623,25 +628,25 @@ static void WalkLine(TPoint a, TPoint b, const TRect& clip, Visit visit) {
 // way a line of any slope steps next is not predictable) and in a short
 // chain of dependent operations.
 struct InsideWalk {
-  QRgb* p = nullptr;
-  int64_t g = 0, gMajor = 0, gMinor = 0, pMajor = 0, pMinor = 0, steps = 0;
+  int64_t i, g, gMajor, gMinor, iMajor, iMinor, steps;  // i: the pixel's index in the image
 
-  InsideWalk(QRgb* bits, qsizetype stride, const LineSteps& line, int64_t first, int64_t last) {
-    const TPoint at = line.At(first);
-    p = bits + at.Y * stride + at.X;
-    g = line.ErrorAt(first);
+  InsideWalk(qsizetype stride, const LineSteps& line, int64_t first, int64_t last) {
+    const auto [at, g0] = line.State(first);
+    i = at.Y * stride + at.X;
+    g = g0;
     gMajor = -2 * line.Minor();
     gMinor = 2 * line.Major();
-    pMajor = line.XMajor() ? line.MajorSign() : line.MajorSign() * stride;
-    pMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
+    iMajor = line.XMajor() ? line.MajorSign() : line.MajorSign() * stride;
+    iMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
     steps = std::max<int64_t>(last - first, 0);
   }
-  InsideWalk() = default;  // no steps
-  void Step(QRgb c) {
-    *p = c;
+  // The index moves on past the last pixel, maybe off the image; it is
+  // never used there.
+  void Step(QRgb* bits, QRgb c) {
+    bits[i] = c;
     const int64_t minor = g >> 63;  // all ones when both axes step
     g += gMajor + (gMinor & minor);
-    p += pMajor + (pMinor & minor);
+    i += iMajor + (iMinor & minor);
   }
 };
 
@@ -706,9 +711,9 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
     // Solid copy, the common case: the image is reached once, not per pixel.
     QRgb* bits = reinterpret_cast<QRgb*>(data_.image.bits());
     const qsizetype stride = data_.image.bytesPerLine() / qsizetype{sizeof(QRgb)};
-    InsideWalk w(bits, stride, line, first, last);
+    InsideWalk w(stride, line, first, last);
     const QRgb c = Combine(pen, 0, pmCopy);
-    for (int64_t k = 0; k < w.steps; ++k) w.Step(c);
+    for (int64_t k = 0; k < w.steps; ++k) w.Step(bits, c);
     return;
   }
   line.Walk(first, last, [&](int64_t x, int64_t y, int64_t k) {
@@ -746,11 +751,7 @@ void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pt
     for (size_t i = 1; i < pts.size(); ++i) {
       const TPoint a = pts[i - 1], b = pts[i];
       if (!packable || !clip.Contains(a) || !clip.Contains(b)) {
-        const LineSteps line(a, b);
-        const auto [first, last] = line.Inside(clip);
-        if (first >= last) continue;
-        InsideWalk w(bits, stride, line, first, last);
-        for (int64_t k = 0; k < w.steps; ++k) w.Step(c);
+        Line(a, b, st, clip, patternPos);
       } else if (!holding) {
         held[0] = a;
         held[1] = b;
@@ -815,11 +816,10 @@ void RasterDevice::ExactPolygon(const TPaintState& st, const std::vector<TPoint>
     int64_t pos = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
       const TPoint a = pts[i], b = pts[(i + 1) % pts.size()];
-      WalkLine(a, b, box, [&](int64_t x, int64_t y, int64_t k) {
+      pos += WalkLine(a, b, box, [&](int64_t x, int64_t y, int64_t k) {
         if (PatternOn(pattern, pos + k))
           mask.scanLine(static_cast<int>(y - box.Top))[x - box.Left] = kOutline;
       });
-      pos += LineSteps(a, b).Steps();
     }
   }
   const QRgb pen = ToQRgb(st.Pen.Color), brush = ToQRgb(st.Brush.Color);
@@ -867,11 +867,13 @@ void RasterDevice::Shape(const TPaintState& st, const ShapeArgs& s) {
   }
   if (pen) {
     const TRect& r = s.R;
-    if (r.Width() == 1 || r.Height() == 1) {
+    // In 64 bits: a box may reach across the whole coordinate range.
+    const bool oneWide = int64_t{r.Right} - r.Left == 1, oneHigh = int64_t{r.Bottom} - r.Top == 1;
+    if (oneWide || oneHigh) {
       // a degenerate box is one line; draw each pixel once
       TPaintState one = st;
       int64_t pos = 0;
-      TPoint end = r.Width() == 1 ? TPoint{r.Left, r.Bottom} : TPoint{r.Right, r.Top};
+      TPoint end = oneWide ? TPoint{r.Left, r.Bottom} : TPoint{r.Right, r.Top};
       Line({r.Left, r.Top}, end, one, clip, pos);
       return;
     }
@@ -890,7 +892,8 @@ void RasterDevice::FillRect(const TPaintState& st, const TRect& r) {
   if (!st.Map.IsIdentity() || st.Brush.Style != bsSolid) return PainterDevice::FillRect(st, r);
   TRect clip = DeviceClip(st);
   QRgb c = ToQRgb(st.Brush.Color);
-  for (int32_t y = r.Top; y < r.Bottom; ++y) Span(r.Left, r.Right, y, c, pmCopy, clip);
+  const int32_t top = std::max(r.Top, clip.Top), bottom = std::min(r.Bottom, clip.Bottom);
+  for (int32_t y = top; y < bottom; ++y) Span(r.Left, r.Right, y, c, pmCopy, clip);
   Touched();
 }
 
