@@ -290,7 +290,7 @@ class LineBatch {
     if (!run_) return;
     run_ = false;
     const Column& c = col_;
-    int32_t seq[6];
+    int32_t seq[6] = {};
     int k = 0;
     auto add = [&](int32_t y) {
       if (k == 0 || seq[k - 1] != y) seq[k++] = y;
