@@ -161,6 +161,50 @@ TEST(ChartFastPath, PaintedLinesMatchADrawingOfEveryItem) {
   }
 }
 
+// A list that spans several chunks of the item pool and whose links no
+// longer follow the records' places (items removed, their records reused by
+// later items): the walk that takes the record beside the current one must
+// still follow the links.
+TEST(ChartFastPath, PaintedLinesFollowTheLinksAcrossChunksAndReusedRecords) {
+  ChartOnForm f;
+  TRIdidi& c = *f.chart;
+  c.SetAutoRedraw(false);
+  c.SetBounds(0, 0, 1000, 700);
+  c.SetXLabelType(ftNoScales);
+  c.SetYLabelType(ftNoScales);
+  const int n = 300000;  // more than two chunks of records
+  std::vector<double> x(n), y(n);
+  std::mt19937 rng(11);
+  std::normal_distribution<double> noise(0, 0.2);
+  for (int i = 0; i < n; ++i) {
+    x[i] = i;
+    y[i] = std::sin(i * 3e-5) + noise(rng);
+  }
+  c.AddSeries(x, y, smLines);
+  // Free records in the middle of the first chunk and of the second, then
+  // add items that take most of them over: their links jump back and forth,
+  // and a record beside a link may hold an item of the same pen that
+  // belongs elsewhere in the list, or none.
+  std::vector<TDrawCan*> items = Items(c);
+  for (int at : {5000, 140000})
+    for (int k = 0; k < 40; ++k) c.RemoveItem(items[at + 2 * k]);
+  for (int k = 0; k < 60; ++k) {
+    if (k == 30) c.SetDataColor(clRed);
+    c.DrawTo(n + 4000.0 * k, std::cos(k * 0.3));
+  }
+  c.SetRange(0, -1.8, n + 240000.0, 1.8);
+  c.Paint();
+  std::vector<TColor> got = Pixels(c.DataBitmap()), want = ReferenceDrawing(c);
+  ASSERT_EQ(got.size(), want.size());
+  size_t diff = 0, red = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    diff += got[i] != want[i];
+    red += want[i] == clRed;
+  }
+  EXPECT_EQ(diff, 0u);
+  EXPECT_GT(red, 100u) << "the reused records are drawn";
+}
+
 // ---- whole series --------------------------------------------------------------
 
 // The records after their links (which depend on the order of allocation).
