@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
