@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <filesystem>
@@ -322,6 +325,31 @@ TEST_F(TempDir, BmpAndPngRoundTrip) {
   TBitmap plainBack;
   plainBack.LoadFromFile(png);
   EXPECT_EQ(plainBack.SaveToBytes(), plain.SaveToBytes());
+  // At pixel ratio 2 the file holds every device pixel and says they are
+  // twice as dense (pixels per metre: PNG's pHYs chunk, the BMP header).
+  auto density = [](const std::string& file) -> int64_t {
+    std::ifstream in(file, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto byte = [&](size_t i) { return int64_t{static_cast<unsigned char>(b.at(i))}; };
+    if (b.compare(0, 2, "BM") == 0)
+      return byte(38) | byte(39) << 8 | byte(40) << 16 | byte(41) << 24;
+    const size_t at = b.find("pHYs");
+    if (at == std::string::npos) return 0;
+    return byte(at + 4) << 24 | byte(at + 5) << 16 | byte(at + 6) << 8 | byte(at + 7);
+  };
+  for (const char* ext : {".png", ".bmp"}) {
+    TBitmap sharp(40, 30);
+    sharp.SetPixelRatio(2);
+    const std::string two = (dir / (std::string("sharp") + ext)).string(),
+                      one = (dir / (std::string("plain") + ext)).string();
+    sharp.SaveToFile(two);
+    bmp.SaveToFile(one);
+    TBitmap back;
+    back.LoadFromFile(two);
+    EXPECT_EQ(back.Width(), 80) << ext;
+    EXPECT_GT(density(one), 3000) << ext;
+    EXPECT_NEAR(density(two), 2 * density(one), 2) << ext;
+  }
   // A name whose extension promises a format that is not written is refused
   // with the file and the reason, and nothing is written.
   for (const char* name : {"x.pdf", "x.svg", "noext"}) {

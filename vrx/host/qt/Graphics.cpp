@@ -478,7 +478,16 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
   // The quality is JPEG's; for PNG the same number would choose zlib level 0,
   // files several times larger than they need to be.
   const int quality = std::string_view(format) == "JPG" ? 95 : -1;
-  if (data_->image.isNull() || !data_->image.save(&buf, format, quality))
+  // A bitmap drawn at a pixel ratio above 1 says so in its file: its pixels
+  // are that much denser than 96 per inch, so programs that honour the
+  // density place it at its size in logical pixels.
+  QImage image = data_->image;
+  if (data_->Scale > 1) {
+    const int dotsPerMeter = qRound(96 / 0.0254 * data_->Scale);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  if (image.isNull() || !image.save(&buf, format, quality))
     throw EInOutError("Cannot write image file " + fileName, 5);
   std::string why;
   if (!SaveFileSafely(fileName, std::string_view(bytes.constData(), size_t(bytes.size())), &why))
