@@ -67,7 +67,10 @@ for name in "${targets[@]}"; do
   # One process rereads no corpus but its own, so -reload=0.
   "build-fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" ${dict:+-dict=$dict} \
     -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -reload=0 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -print_final_stats=1 \
-    -artifact_prefix="$findings/" >"$log" 2>&1 || { result=finding; echo "$name: FINDING, see $log"; }
+    -artifact_prefix="$findings/" >"$log" 2>&1 || result=finding
+  # A run stopped by an interrupt (kill -INT) ends early but found nothing.
+  if [ $result = finding ] && grep -q 'libFuzzer: run interrupted' "$log"; then result=clean; fi
+  [ $result = finding ] && echo "$name: FINDING, see $log"
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   took=$((SECONDS - start > 0 ? SECONDS - start : 1))
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$commit" "$name" "$took" "$runs" "$result" \
