@@ -4,6 +4,7 @@
 // against the single calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,33 @@ std::vector<TColor> ReferenceDrawing(TRIdidi& c) {
   return Pixels(ref);
 }
 
+// A 1000 x 700 chart without scales that paints only when asked.
+void PlainChart(TRIdidi& c) {
+  c.SetAutoRedraw(false);
+  c.SetBounds(0, 0, 1000, 700);
+  c.SetXLabelType(ftNoScales);
+  c.SetYLabelType(ftNoScales);
+}
+
+// The painted data area against ReferenceDrawing: the pixels that differ,
+// and how many pixels the reference has in the colour inked.
+struct Comparison {
+  size_t differ = 0, inked = 0;
+};
+Comparison CompareWithReference(TRIdidi& c, std::initializer_list<TColor> inked) {
+  const std::vector<TColor> got = Pixels(c.DataBitmap()), want = ReferenceDrawing(c);
+  Comparison r;
+  if (got.size() != want.size()) {
+    r.differ = std::max(got.size(), want.size());
+    return r;
+  }
+  for (size_t i = 0; i < got.size(); ++i) {
+    r.differ += got[i] != want[i];
+    r.inked += std::find(inked.begin(), inked.end(), want[i]) != inked.end();
+  }
+  return r;
+}
+
 TEST(ChartFastPath, PaintedLinesMatchADrawingOfEveryItem) {
   struct Case {
     const char* what;
@@ -128,10 +156,7 @@ TEST(ChartFastPath, PaintedLinesMatchADrawingOfEveryItem) {
     SCOPED_TRACE(cs.what);
     ChartOnForm f;
     TRIdidi& c = *f.chart;
-    c.SetAutoRedraw(false);
-    c.SetBounds(0, 0, 1000, 700);
-    c.SetXLabelType(ftNoScales);
-    c.SetYLabelType(ftNoScales);
+    PlainChart(c);
     c.SetLogScaleX(cs.logX);
     c.SetLogScaleY(cs.logY);
     std::mt19937 rng(3);
@@ -149,15 +174,9 @@ TEST(ChartFastPath, PaintedLinesMatchADrawingOfEveryItem) {
     const long double hiX = cs.hiX != 0 ? cs.hiX : 10.0L * (c.DataBitmap().Width() - 1);
     c.SetRange(cs.loX, cs.loY, hiX, cs.hiY);
     c.Paint();
-    std::vector<TColor> got = Pixels(c.DataBitmap()), want = ReferenceDrawing(c);
-    ASSERT_EQ(got.size(), want.size());
-    size_t diff = 0, inked = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-      diff += got[i] != want[i];
-      inked += want[i] == clRed || want[i] == clBlack;
-    }
-    EXPECT_EQ(diff, 0u);
-    EXPECT_GT(inked, 100u) << "the case draws something";
+    const Comparison r = CompareWithReference(c, {clRed, clBlack});
+    EXPECT_EQ(r.differ, 0u);
+    EXPECT_GT(r.inked, 100u) << "the case draws something";
   }
 }
 
@@ -168,10 +187,7 @@ TEST(ChartFastPath, PaintedLinesMatchADrawingOfEveryItem) {
 TEST(ChartFastPath, PaintedLinesFollowTheLinksAcrossChunksAndReusedRecords) {
   ChartOnForm f;
   TRIdidi& c = *f.chart;
-  c.SetAutoRedraw(false);
-  c.SetBounds(0, 0, 1000, 700);
-  c.SetXLabelType(ftNoScales);
-  c.SetYLabelType(ftNoScales);
+  PlainChart(c);
   const int n = 300000;  // more than two chunks of records
   std::vector<double> x(n), y(n);
   std::mt19937 rng(11);
@@ -194,15 +210,9 @@ TEST(ChartFastPath, PaintedLinesFollowTheLinksAcrossChunksAndReusedRecords) {
   }
   c.SetRange(0, -1.8, n + 240000.0, 1.8);
   c.Paint();
-  std::vector<TColor> got = Pixels(c.DataBitmap()), want = ReferenceDrawing(c);
-  ASSERT_EQ(got.size(), want.size());
-  size_t diff = 0, red = 0;
-  for (size_t i = 0; i < got.size(); ++i) {
-    diff += got[i] != want[i];
-    red += want[i] == clRed;
-  }
-  EXPECT_EQ(diff, 0u);
-  EXPECT_GT(red, 100u) << "the reused records are drawn";
+  const Comparison r = CompareWithReference(c, {clRed});
+  EXPECT_EQ(r.differ, 0u);
+  EXPECT_GT(r.inked, 100u) << "the reused records are drawn";
 }
 
 // ---- whole series --------------------------------------------------------------
