@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <tuple>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -567,11 +568,14 @@ class LineSteps {
                               : TPoint{static_cast<int32_t>(min), static_cast<int32_t>(maj)};
     return {at, ErrorAt(k, m)};
   }
-  bool XMajor() const { return xMajor_; }
   int64_t Major() const { return major_; }
   int64_t Minor() const { return minor_; }
-  int64_t MajorSign() const { return sMajor_; }
-  int64_t MinorSign() const { return sMinor_; }
+  // How far a step along each axis moves a pixel's index in an image with
+  // this stride: {major, minor}.
+  std::pair<int64_t, int64_t> IndexSteps(qsizetype stride) const {
+    const int64_t rows = stride;
+    return xMajor_ ? std::pair{sMajor_, sMinor_ * rows} : std::pair{sMajor_ * rows, sMinor_};
+  }
 
  private:
   // The steps (or minor steps) n for which start + sign * n lies in [lo, hi).
@@ -635,8 +639,7 @@ struct InsideWalk {
     g = g0;
     gMajor = -2 * line.Minor();
     gMinor = 2 * line.Major();
-    iMajor = line.XMajor() ? line.MajorSign() : line.MajorSign() * stride;
-    iMinor = line.XMajor() ? line.MinorSign() * stride : line.MinorSign();
+    std::tie(iMajor, iMinor) = line.IndexSteps(stride);
     steps = std::max<int64_t>(last - first, 0);
   }
   // The index moves on past the last pixel, maybe off the image; it is
@@ -658,16 +661,15 @@ struct PackedWalk {
   int64_t s, dMajor, dMinor, steps;
 
   PackedWalk(qsizetype stride, TPoint a, TPoint b) {
-    const int64_t dx = std::llabs(int64_t{b.X} - a.X), dy = std::llabs(int64_t{b.Y} - a.Y);
-    const int64_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? stride : -stride;
-    const bool xMajor = dx >= dy;
-    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const LineSteps line(a, b);
+    const int64_t major = line.Major(), minor = line.Minor();
+    const auto [iMajor, iMinor] = line.IndexSteps(stride);
     // Multiplying by 2^32 puts a term in the upper half; a negative pixel
     // step borrows from it, which the same sum in the word undoes.
     constexpr int64_t kHigh = int64_t{1} << 32;
     s = (major - 2 * minor - 1) * kHigh + (a.Y * stride + a.X);
-    dMajor = -2 * minor * kHigh + (xMajor ? sx : sy);
-    dMinor = 2 * major * kHigh + (xMajor ? sy : sx);
+    dMajor = -2 * minor * kHigh + iMajor;
+    dMinor = 2 * major * kHigh + iMinor;
     steps = major;
   }
   void Step(QRgb* bits, QRgb c) {
