@@ -79,24 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The list only changes when a read succeeds, so its text is written once
   // per change: a few bytes can declare a list of millions of cells, and
   // writing those again for every read made the target crawl.
-  std::string before = Written(*v, "same");
+  std::string before = Written(*v, id);
   for (int i = 0; i < 16; ++i) {
     const bool ok = v->ReadFromOpenXMLFile(in, i == 0 ? id : std::string());
     CheckShape(*v);
     if (!ok) {
       Check(!v->LoadError().empty());
-      Check(Written(*v, "same") == before);
+      Check(Written(*v, id) == before);
       break;
     }
     Check(v->LoadError().empty());
     v->Repaint();
-    const std::string saved = Written(*v, id);
+    before = Written(*v, id);
     TReportListView again(nullptr);
-    TTextFile back = TTextFile::FromText(saved);
+    TTextFile back = TTextFile::FromText(before);
     Check(again.ReadFromOpenXMLFile(back, id));
     CheckShape(again);
-    Check(Written(again, id) == saved);
-    before = Written(*v, "same");
+    Check(Written(again, id) == before);
   }
   return 0;
 }

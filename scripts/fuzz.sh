@@ -51,11 +51,13 @@ dict_for() {
 }
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
-# Recording where each block was allocated took up to a sixth of a run; a
-# few frames are kept, enough for the leak suppressions to recognise the
-# font library's blocks. Replaying a finding through the ordinary test
-# build gives whole stacks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}
+# Recording where each block was allocated took up to a fifth of a run:
+# the fast unwinder follows garbage through the frames of libraries built
+# without frame pointers. Two frames (the allocator and its caller) are
+# enough for the leak suppressions to recognise the font library's blocks;
+# with one, the leak checker reports nothing at all. Replaying a finding
+# through the ordinary test build gives whole stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=2}
 [ -f "$record" ] || printf 'date\tcommit\ttarget\tseconds\texecutions\tresult\n' >"$record"
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 for name in "${targets[@]}"; do
