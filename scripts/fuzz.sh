@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while: scripts/fuzz.sh [seconds per target] [target...]
 #                  or shows the executions so far: scripts/fuzz.sh --totals
+#      or keeps what the runs found in the seeds: scripts/fuzz.sh --keep [target...]
 # With FUZZ_RUNS=n in the environment a target also stops after n executions.
 # Builds with clang and libFuzzer in build-fuzz, one core. New inputs go to
 # build-fuzz/corpus/<target> (seeded from fuzz/corpus/<target>); crashes to
@@ -22,7 +23,12 @@ if [ "${1:-}" = --totals ]; then
                                    (runs[t] >= goal ? "reached" : "short of " goal) }' | sort -k2,2n
   exit 0
 fi
-seconds=${1:-60}
+keep=false
+if [ "${1:-}" = --keep ]; then
+  keep=true seconds=1
+else
+  seconds=${1:-60}
+fi
 shift || true
 if ! [ "$seconds" -ge 1 ] 2>/dev/null; then
   echo "usage: scripts/fuzz.sh [seconds per target, at least 1] [target...]" >&2
@@ -58,6 +64,20 @@ export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 # with one, the leak checker reports nothing at all. Replaying a finding
 # through the ordinary test build gives whole stacks.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=2}
+if $keep; then
+  # Inputs of the working corpus that reach code the seeds do not are
+  # added to the seeds, so a fresh checkout starts where the runs ended and
+  # the replay tests run them too. Edges only: counting how often each is
+  # taken kept five times as many files, which a run soon finds again.
+  for name in "${targets[@]}"; do
+    [ -d "build-fuzz/corpus/$name" ] || continue
+    before=$(ls "fuzz/corpus/$name" | wc -l)
+    "build-fuzz/fuzz/fuzz_$name" -merge=1 -use_counters=0 -rss_limit_mb=4096 -timeout=10 "fuzz/corpus/$name" \
+      "build-fuzz/corpus/$name" >"build-fuzz/$name.merge.log" 2>&1
+    echo "$name: $(($(ls "fuzz/corpus/$name" | wc -l) - before)) inputs added to fuzz/corpus/$name"
+  done
+  exit 0
+fi
 [ -f "$record" ] || printf 'date\tcommit\ttarget\tseconds\texecutions\tresult\n' >"$record"
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 for name in "${targets[@]}"; do
