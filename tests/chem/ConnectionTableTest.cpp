@@ -573,6 +573,44 @@ TEST(CTabRings, RingListNeverOverflows) {
   }
 }
 
+// Lists that do not hold each bond on both sides, as a damaged file leaves
+// them: rings are walked along the lists as they stand.
+TEST(CTabRings, ListsHeldOnOneSide) {
+  TCTab t;
+  RingListType rings;
+  // Atoms 2..11 all bonded to each other. Atom 1 lists 2 and 2 lists 1; the
+  // only other atom naming 1 is 12, which nobody names. No ring through 1
+  // can be walked, however many paths lead away from it, and saying so
+  // must not take the whole search budget.
+  std::vector<Bond> bonds;
+  for (int a = 2; a <= 11; ++a)
+    for (int b = a + 1; b <= 11; ++b) bonds.push_back({a, b, 1});
+  Build(t, std::vector<int>(12, C), bonds);
+  t.SetConnTo(1, 1, 2);
+  t.SetConnTo(2, 10, 1);
+  t.SetConnTo(12, 1, 1);
+  t.SetConnTo(12, 2, 2);
+  EXPECT_EQ(t.FindShortestRings(1, rings), 0);
+  EXPECT_FALSE(t.LastSearchIncomplete());
+  EXPECT_EQ(t.FindShortestRings(12, rings), 0);
+  EXPECT_GT(t.FindSSSR(rings), 0);  // the triangles of 2..11
+  EXPECT_FALSE(t.LastSearchIncomplete());
+
+  // A ring written one way round only, and an atom naming itself, which
+  // is no ring of one atom.
+  Build(t, std::vector<int>(4, C), {});
+  t.SetConnTo(1, 1, 1);
+  t.SetConnTo(1, 2, 2);
+  t.SetConnTo(2, 1, 3);
+  t.SetConnTo(3, 1, 4);
+  t.SetConnTo(4, 1, 1);
+  ASSERT_EQ(t.FindShortestRings(1, rings), 1);
+  ASSERT_EQ(rings.Ring[1].Size, 4);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(rings.Ring[1].Atoms[k], k);
+  ASSERT_EQ(t.FindShortestRings(3, rings), 1);
+  EXPECT_EQ(rings.Ring[1].Size, 4);
+}
+
 TEST(CTabRings, RingInRingListIsASubsetTest) {
   RingListType list;
   list.NRings = 1;

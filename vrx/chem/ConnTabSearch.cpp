@@ -70,9 +70,12 @@ struct RingWalk {
     for (int32_t s = 1; s <= MaxConn && !stop; ++s) {
       const int32_t n = e.ConnTo[s];
       if (n == 0) break;
-      if (n == S && n != p) {
-        closed = true;
-        break;
+      if (n == S) {
+        if (len >= 3) {
+          closed = true;
+          break;
+        }
+        continue;  // straight back, or S listing itself: no ring
       }
       // A ring through n has at least len + distTo[n] atoms; beyond the
       // best size it could not be listed, so the branch is skipped.
@@ -112,49 +115,42 @@ int32_t TCTab::ShortestRingsBounded(int32_t S, RingListType& Rings, int64_t& bud
   if (S < 1 || S > nAtoms_) return 0;
   for (CTElem& e : atoms_) e.AtFlag = 0;
 
-  // Undirected view of the lists, for the smallest ring size through S.
-  Mask und[MaxAtoms + 1] = {};
+  // The lists as the walk reads them: each up to its first empty slot, and
+  // only atoms of the table.
+  Mask out[MaxAtoms + 1] = {};
   Mask pred[MaxAtoms + 1] = {};  // pred[y]: atoms whose list holds y
   for (int32_t i = 1; i <= nAtoms_; ++i)
-    for (uint8_t n : At(i).ConnTo) {
-      if (n == 0) continue;
-      und[i] |= Bit(n);
-      und[n] |= Bit(i);
+    for (int32_t s = 1; s <= MaxConn; ++s) {
+      const int32_t n = At(i).ConnTo[s];
+      if (n == 0) break;
+      if (n > nAtoms_) continue;
+      out[i] |= Bit(n);
       pred[n] |= Bit(i);
     }
-  // Breadth-first search from S, each atom labelled by the neighbour of S
-  // it descends from: an edge between two labels closes the shortest rings.
-  int32_t dist[MaxAtoms + 1], branch[MaxAtoms + 1] = {}, queue[MaxAtoms + 1];
-  for (int32_t& d : dist) d = -1;
-  int32_t head = 0, tail = 0, girth = kFar;
-  dist[S] = 0;
-  for (Mask m = und[S]; m; m &= m - 1) {
+  // The size of the smallest ring through S: S, an atom v it lists, and the
+  // fewest steps back to S from what v lists, avoiding v. Lists that do not
+  // hold each bond on both sides can leave no way back; the walk below would
+  // then try every path in reach, so the size is found first, level by level.
+  int32_t best = kFar;
+  for (Mask m = out[S] & ~Bit(S); m && best > 3; m &= m - 1) {
     const int32_t v = std::countr_zero(m);
-    dist[v] = 1;
-    branch[v] = v;
-    queue[tail++] = v;
-  }
-  while (head < tail) {
-    const int32_t u = queue[head++];
-    for (Mask m = und[u]; m; m &= m - 1) {
-      const int32_t w = std::countr_zero(m);
-      if (w == S) continue;
-      if (dist[w] < 0) {
-        dist[w] = dist[u] + 1;
-        branch[w] = branch[u];
-        queue[tail++] = w;
-      } else if (branch[w] != branch[u] && dist[u] + dist[w] + 1 < girth) {
-        girth = dist[u] + dist[w] + 1;
-      }
+    Mask seen = Bit(S) | Bit(v), level = Bit(S);
+    for (int32_t d = 1; level && 2 + d < best; ++d) {
+      Mask next = 0;
+      for (Mask k = level; k; k &= k - 1) next |= pred[std::countr_zero(k)];
+      level = next & ~seen;
+      seen |= level;
+      if (out[v] & level) best = 2 + d;
     }
   }
-  if (girth == kFar) return 0;  // S lies on no ring
+  if (best == kFar) return 0;  // S lies on no ring
 
-  // Steps from every atom back to S along the lists (directed).
-  int32_t distTo[MaxAtoms + 1];
+  // Steps from every atom back to S along the lists: a bound that prunes
+  // the walk without losing any ring of the best size.
+  int32_t distTo[MaxAtoms + 1], queue[MaxAtoms + 1];
   for (int32_t& d : distTo) d = kFar;
   distTo[S] = 0;
-  head = tail = 0;
+  int32_t head = 0, tail = 0;
   queue[tail++] = S;
   while (head < tail) {
     const int32_t y = queue[head++];
@@ -167,16 +163,9 @@ int32_t TCTab::ShortestRingsBounded(int32_t S, RingListType& Rings, int64_t& bud
     }
   }
 
-  // Searching with the size bound known from the start lists exactly the
-  // rings, in the same order, that an unbounded search would end up with.
-  // Lists that do not hold each bond on both sides can make the smallest
-  // ring larger than the undirected bound, hence the loop.
-  for (int32_t best = girth; best <= MaxAtoms; ++best) {
-    RingWalk walk{atoms_, S, best, distTo, Rings, budget};
-    walk.Visit(0, S);
-    if (budget < 0) searchIncomplete_ = true;
-    if (Rings.NRings > 0 || budget < 0) break;
-  }
+  RingWalk walk{atoms_, S, best, distTo, Rings, budget};
+  walk.Visit(0, S);
+  if (budget < 0) searchIncomplete_ = true;
   for (CTElem& e : atoms_) e.AtFlag = 0;
   return Rings.NRings;
 }
