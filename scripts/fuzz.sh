@@ -25,14 +25,15 @@ if [ "${1:-}" = --totals ]; then
 fi
 keep=false
 if [ "${1:-}" = --keep ]; then
-  keep=true seconds=1
+  keep=true
+  shift
 else
   seconds=${1:-60}
-fi
-shift || true
-if ! [ "$seconds" -ge 1 ] 2>/dev/null; then
-  echo "usage: scripts/fuzz.sh [seconds per target, at least 1] [target...]" >&2
-  exit 2
+  shift || true
+  if ! [ "$seconds" -ge 1 ] 2>/dev/null; then
+    echo "usage: scripts/fuzz.sh [seconds per target, at least 1] [target...]" >&2
+    exit 2
+  fi
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVRX_BUILD_FUZZ=ON -DVRX_BUILD_GALLERY=OFF >/dev/null

@@ -33,6 +33,16 @@ Mask RingMask(const RingType& r) {
   return m;
 }
 
+// One step back along the lists: the atoms not yet seen whose lists hold
+// an atom of level (pred[y]: the atoms whose list holds y). They join seen.
+Mask StepBack(const Mask* pred, Mask level, Mask& seen) {
+  Mask next = 0;
+  for (Mask k = level; k; k &= k - 1) next |= pred[std::countr_zero(k)];
+  next &= ~seen;
+  seen |= next;
+  return next;
+}
+
 }  // namespace
 
 bool RingInRingList(const RingType& Ring, const RingListType& Rings) {
@@ -136,10 +146,7 @@ int32_t TCTab::ShortestRingsBounded(int32_t S, RingListType& Rings, int64_t& bud
     const int32_t v = std::countr_zero(m);
     Mask seen = Bit(S) | Bit(v), level = Bit(S);
     for (int32_t d = 1; level && 2 + d < best; ++d) {
-      Mask next = 0;
-      for (Mask k = level; k; k &= k - 1) next |= pred[std::countr_zero(k)];
-      level = next & ~seen;
-      seen |= level;
+      level = StepBack(pred, level, seen);
       if (out[v] & level) best = 2 + d;
     }
   }
@@ -147,20 +154,13 @@ int32_t TCTab::ShortestRingsBounded(int32_t S, RingListType& Rings, int64_t& bud
 
   // Steps from every atom back to S along the lists: a bound that prunes
   // the walk without losing any ring of the best size.
-  int32_t distTo[MaxAtoms + 1], queue[MaxAtoms + 1];
+  int32_t distTo[MaxAtoms + 1];
   for (int32_t& d : distTo) d = kFar;
   distTo[S] = 0;
-  int32_t head = 0, tail = 0;
-  queue[tail++] = S;
-  while (head < tail) {
-    const int32_t y = queue[head++];
-    for (Mask m = pred[y]; m; m &= m - 1) {
-      const int32_t x = std::countr_zero(m);
-      if (distTo[x] == kFar) {
-        distTo[x] = distTo[y] + 1;
-        queue[tail++] = x;
-      }
-    }
+  Mask seen = Bit(S), level = Bit(S);
+  for (int32_t d = 1; level; ++d) {
+    level = StepBack(pred, level, seen);
+    for (Mask k = level; k; k &= k - 1) distTo[std::countr_zero(k)] = d;
   }
 
   RingWalk walk{atoms_, S, best, distTo, Rings, budget};
