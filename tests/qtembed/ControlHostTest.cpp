@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -371,4 +373,36 @@ TEST(ControlHost, AWheelTheControlDoesNotUseScrollsThePageAroundIt) {
   wheel();  // now the page scrolls and the chart keeps its range
   EXPECT_GT(area.verticalScrollBar()->value(), 0);
   EXPECT_EQ(double(chart->RangeHiX() - chart->RangeLoX()), width);
+}
+
+// Text measurements are remembered, but not past a change of the fonts the
+// application has: a family added later measures in its own glyphs, and in
+// the fallback's again once it is gone.
+TEST(TextMeasure, FollowsFontsAddedAndRemoved) {
+  App();
+  QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "needs the DejaVu Sans Mono font file";
+  // The same font under a family name no system has.
+  QByteArray data = file.readAll(), from = "DejaVu Sans Mono", to = "VRXProbeSansMono";
+  QByteArray from16, to16;  // the name table's UTF-16 entries
+  for (int i = 0; i < from.size(); ++i) {
+    from16.append('\0').append(from[i]);
+    to16.append('\0').append(to[i]);
+  }
+  data.replace(from, to).replace(from16, to16);
+
+  TBitmap bitmap(10, 10);
+  TCanvas& canvas = bitmap.Canvas();
+  const std::string text = "iiiiWWWW";
+  canvas.Font().SetName("DejaVu Sans Mono");
+  const int32_t mono = canvas.TextWidth(text);
+  canvas.Font().SetName("VRXProbeSansMono");
+  const int32_t fallback = canvas.TextWidth(text);
+  ASSERT_NE(fallback, mono) << "the fallback face is itself monospaced";
+
+  const int id = QFontDatabase::addApplicationFontFromData(data);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(canvas.TextWidth(text), mono);
+  QFontDatabase::removeApplicationFont(id);
+  EXPECT_EQ(canvas.TextWidth(text), fallback);
 }

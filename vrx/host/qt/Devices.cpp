@@ -8,11 +8,15 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -178,10 +182,74 @@ static void CentrePenOnPixels(QPainter& p, bool raster) {
 
 // ---- generic device ---------------------------------------------------------
 
+// Controls measure the same few texts again and again (axis labels, cell
+// texts, element symbols), and each measurement looks the font up and
+// shapes the text anew: that was most of the time some controls took to
+// paint. Each thread keeps its recent answers. Fonts added to or removed
+// from the application can change what a family name stands for, so any
+// such change forgets them all.
+namespace {
+
+std::atomic<uint64_t> fontsGeneration{0};
+std::atomic<QCoreApplication*> fontsWatched{nullptr};
+
+uint64_t FontsGeneration() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (fontsWatched.load(std::memory_order_acquire) != app) {
+    static std::mutex m;
+    std::lock_guard lock(m);
+    if (fontsWatched.load(std::memory_order_relaxed) != app) {
+      if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+        QObject::connect(gui, &QGuiApplication::fontDatabaseChanged,
+                         [] { fontsGeneration.fetch_add(1); });
+        // Another application may follow at the same address.
+        QObject::connect(gui, &QObject::destroyed, [] {
+          fontsWatched.store(nullptr);
+          fontsGeneration.fetch_add(1);
+        });
+      }
+      fontsGeneration.fetch_add(1);
+      fontsWatched.store(app, std::memory_order_release);
+    }
+  }
+  return fontsGeneration.load(std::memory_order_acquire);
+}
+
+// What of a font the measurement depends on, then the text.
+std::string ExtentKey(const TFontData& f, const std::string& text) {
+  std::string key;
+  key.reserve(2 * sizeof(int32_t) + 1 + f.Name.size() + text.size());
+  const int32_t nameSize = static_cast<int32_t>(f.Name.size());
+  key.append(reinterpret_cast<const char*>(&f.Height), sizeof f.Height);
+  key.append(reinterpret_cast<const char*>(&nameSize), sizeof nameSize);
+  key.push_back(static_cast<char>(f.Style.Contains(fsBold) | f.Style.Contains(fsItalic) << 1 |
+                                  f.Style.Contains(fsUnderline) << 2 |
+                                  f.Style.Contains(fsStrikeOut) << 3));
+  key.append(f.Name).append(text);
+  return key;
+}
+
+}  // namespace
+
 TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
   EnsureQtApplication();
+  struct Memory {
+    uint64_t generation = 0;
+    std::unordered_map<std::string, TSize> sizes;
+  };
+  thread_local Memory memory;
+  constexpr size_t kMaxRemembered = 4096;  // a few hundred kilobytes at most
+  const uint64_t generation = FontsGeneration();
+  if (memory.generation != generation || memory.sizes.size() >= kMaxRemembered) {
+    memory.sizes.clear();
+    memory.generation = generation;
+  }
+  std::string key = ExtentKey(font, text);
+  if (auto it = memory.sizes.find(key); it != memory.sizes.end()) return it->second;
   QFontMetrics fm(ToQFont(font));
-  return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+  const TSize size{fm.horizontalAdvance(ToQString(text)), fm.height()};
+  memory.sizes.emplace(std::move(key), size);
+  return size;
 }
 
 static TCanvasMap Compose(const TCanvasMap& first, const TCanvasMap& then) {
