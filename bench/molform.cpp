@@ -3,7 +3,8 @@
 // O0-10, with and without the valence check, and over a wide range (C0-100
 // H0-200 N0-20 O0-30 S0-5 at mass 500.2); beside each, a plain walk over
 // every candidate in the same order. Last, one call that meets nothing but
-// can skip nothing either, to show how long the work bound lets a call run.
+// can skip nothing either, to show how long the work bound lets a call run;
+// and drawing a formula, as the control's repaint does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "vrx/chem/Elements.h"
 #include "vrx/chem/gui/MolForm.h"
+#include "vrx/host/Graphics.h"
 
 using namespace vrx::chem;
 
@@ -104,6 +106,17 @@ void BM_OneBoundedCall(benchmark::State& state) {
   state.counters["steps"] = double(f.LastSearchSteps());
 }
 
+// A repaint of the control: a formula of a dozen entries, counts as
+// subscripts and isotope masses as superscripts, drawn on a bitmap.
+void BM_DrawFormula(benchmark::State& state) {
+  TMolForm f(nullptr);
+  f.SetMolFormula("C23 H27 Cl2 F N4 O3 P S2 Br 13C2 D3 I");
+  f.SetIsotopeVis(ivSpecial);
+  vrx::TBitmap bitmap(240, 28);
+  for (auto _ : state) f.DrawTo(bitmap.Canvas());
+  state.counters["entries"] = double(f.NumAtoms());
+}
+
 }  // namespace
 
 BENCHMARK(BM_TypicalSearch)->Unit(benchmark::kMicrosecond);
@@ -112,5 +125,6 @@ BENCHMARK(BM_TypicalPlainWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WideSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidePlainWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBoundedCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFormula)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
