@@ -150,9 +150,11 @@ void TReportListView::SetDefColWidth(int32_t w) {
 
 void TReportListView::SetDefRowHeight(int32_t h) {
   TCustomGrid::SetDefaultRowHeight(h);
-  TCanvas& c = Canvas();
-  c.Font().Assign(Font());
-  TCustomGrid::SetRowHeights(0, c.TextHeight("gM") + 4);
+  // Measuring needs no picture: the control's bitmap is made when it is
+  // first drawn, at the size it has by then.
+  TCanvas measure;
+  measure.Font().Assign(Font());
+  TCustomGrid::SetRowHeights(0, measure.TextHeight("gM") + 4);
   Invalidate();
   ChangedSetup();
 }
