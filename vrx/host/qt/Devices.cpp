@@ -238,7 +238,14 @@ TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
     std::unordered_map<std::string, TSize> sizes;
   };
   thread_local Memory memory;
-  constexpr size_t kMaxRemembered = 4096;  // a few hundred kilobytes at most
+  // Labels are short; long texts are measured each time, which keeps the
+  // memory to about a megabyte a thread.
+  constexpr size_t kMaxRemembered = 4096, kMaxTextRemembered = 200;
+  const auto measure = [&] {
+    QFontMetrics fm(ToQFont(font));
+    return TSize{fm.horizontalAdvance(ToQString(text)), fm.height()};
+  };
+  if (text.size() > kMaxTextRemembered || font.Name.size() > kMaxTextRemembered) return measure();
   const uint64_t generation = FontsGeneration();
   if (memory.generation != generation || memory.sizes.size() >= kMaxRemembered) {
     memory.sizes.clear();
@@ -246,8 +253,7 @@ TSize CanvasDevice::TextExtent(const TFontData& font, const std::string& text) {
   }
   std::string key = ExtentKey(font, text);
   if (auto it = memory.sizes.find(key); it != memory.sizes.end()) return it->second;
-  QFontMetrics fm(ToQFont(font));
-  const TSize size{fm.horizontalAdvance(ToQString(text)), fm.height()};
+  const TSize size = measure();
   memory.sizes.emplace(std::move(key), size);
   return size;
 }
