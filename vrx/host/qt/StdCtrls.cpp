@@ -237,10 +237,12 @@ int32_t TCustomEdit::LineOf(int32_t pos) const {
   return line;
 }
 
+// Measuring needs no picture: an edit that is never shown (a table's cell
+// editor until a cell is edited) makes no bitmap.
 TCanvas& TCustomEdit::MeasureCanvas() {
-  TCanvas& c = TControl::Canvas();
-  if (!(c.Font().Data() == Font().Data())) c.Font().Assign(Font());
-  return c;
+  thread_local TCanvas measure;
+  if (!(measure.Font().Data() == Font().Data())) measure.Font().Assign(Font());
+  return measure;
 }
 
 int32_t TCustomEdit::LineHeight() {
@@ -334,7 +336,8 @@ int32_t TCustomEdit::WordRight(int32_t pos) const {
 // ---- drawing ------------------------------------------------------------------
 
 void TCustomEdit::Paint() {
-  TCanvas& c = MeasureCanvas();
+  TCanvas& c = TControl::Canvas();
+  if (!(c.Font().Data() == Font().Data())) c.Font().Assign(Font());
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(Color());
   c.FillRect(ClientRect());
