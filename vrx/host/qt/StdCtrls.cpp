@@ -36,6 +36,13 @@ std::string NormalizeBreaks(const std::string& s) {
   }
   return out;
 }
+
+// The edit's font on canvas; assigning only on a change keeps a repaint
+// from announcing a font change each time.
+TCanvas& WithFont(TCanvas& canvas, const TFont& font) {
+  if (!(canvas.Font().Data() == font.Data())) canvas.Font().Assign(font);
+  return canvas;
+}
 }  // namespace
 
 // ---- TCustomEdit ------------------------------------------------------------
@@ -241,8 +248,7 @@ int32_t TCustomEdit::LineOf(int32_t pos) const {
 // editor until a cell is edited) makes no bitmap.
 TCanvas& TCustomEdit::MeasureCanvas() {
   thread_local TCanvas measure;
-  if (!(measure.Font().Data() == Font().Data())) measure.Font().Assign(Font());
-  return measure;
+  return WithFont(measure, Font());
 }
 
 int32_t TCustomEdit::LineHeight() {
@@ -336,8 +342,7 @@ int32_t TCustomEdit::WordRight(int32_t pos) const {
 // ---- drawing ------------------------------------------------------------------
 
 void TCustomEdit::Paint() {
-  TCanvas& c = TControl::Canvas();
-  if (!(c.Font().Data() == Font().Data())) c.Font().Assign(Font());
+  TCanvas& c = WithFont(TControl::Canvas(), Font());
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(Color());
   c.FillRect(ClientRect());
