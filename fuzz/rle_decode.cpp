@@ -1,6 +1,7 @@
 // Run-length decoding of arbitrary bytes. The first byte picks the block
 // length; the rest is decoded, checked against a plain decoder, encoded
 // again and decoded again, which must give the same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -26,19 +27,27 @@ std::vector<uint8_t> Plain(const uint8_t* p, size_t n) {
   return out;
 }
 
-std::vector<uint8_t> Decode(TRLEncoder& d, const uint8_t* p, size_t n) {
-  std::vector<uint8_t> out, block(static_cast<size_t>(d.BufLeng()));
+// Decodes through d and compares with want. Blocks land straight in a
+// buffer sized from want: appending them one at a time to a vector was most
+// of each run, since a one-byte block over long runs means hundreds of
+// thousands of blocks per input.
+bool DecodesTo(TRLEncoder& d, const uint8_t* p, size_t n, const std::vector<uint8_t>& want) {
+  const auto blen = static_cast<size_t>(d.BufLeng());
+  std::vector<uint8_t> out(want.size() + blen);  // one block of slack past want
+  size_t got = 0;
   for (size_t i = 0; i < n; ++i)
     if (d.Decode(p[i])) {
-      d.GetResult(block.data());
-      out.insert(out.end(), block.begin(), block.end());
+      if (got > want.size()) return false;
+      d.GetResult(out.data() + got);
+      got += blen;
     }
-  int32_t got;
+  int32_t k;
   do {
-    got = d.Finish(block.data());
-    out.insert(out.end(), block.begin(), block.begin() + got);
-  } while (got == d.BufLeng());
-  return out;
+    if (got > want.size()) return false;
+    k = d.Finish(out.data() + got);
+    got += static_cast<size_t>(k);
+  } while (k == d.BufLeng());
+  return got == want.size() && std::equal(want.begin(), want.end(), out.begin());
 }
 
 }  // namespace
@@ -50,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   TRLEncoder d(nullptr);
   d.SetBufLeng(bufLeng);
-  std::vector<uint8_t> decoded = Decode(d, data, size);
-  if (decoded != Plain(data, size)) std::abort();
+  const std::vector<uint8_t> decoded = Plain(data, size);
+  if (!DecodesTo(d, data, size, decoded)) std::abort();
 
   TRLEncoder e(nullptr);
   e.SetBufLeng(bufLeng);
@@ -66,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     encoded.insert(encoded.end(), block.begin(), block.begin() + got);
   } while (got == bufLeng);
   d.Reset();
-  if (Decode(d, encoded.data(), encoded.size()) != decoded) std::abort();
+  if (!DecodesTo(d, encoded.data(), encoded.size(), decoded)) std::abort();
   return 0;
 }
