@@ -7,6 +7,7 @@
 
 #include "vrx/chart/Chart.h"
 #include "vrx/chart/ItemList_internal.h"
+#include "vrx/host/Forms.h"
 
 namespace vrx::chart {
 
@@ -487,13 +488,21 @@ constexpr int32_t kMaxRim = 16384;
 int32_t ClampRim(int32_t v) {
   return std::clamp(v, -kMaxRim, kMaxRim);
 }
+
+// The pixel ratio the control's picture has, or will have once it is
+// painted. Asking the picture itself would make it, and a chart that is
+// built, loaded and exported without being shown needs no screen bitmap.
+int32_t PictureRatio(const TControl& c) {
+  const TForm* f = GetParentForm(&c);
+  return f && f->Surface() ? f->Surface()->BackingRatio() : 1;
+}
 }  // namespace
 
 void TRIdidi::SizeDataBitmap() {
   Geometry g = Area();
   int64_t w = std::clamp<int64_t>(g.hx, 0, std::max<int64_t>(g.width, 0) + 1);
   int64_t h = std::clamp<int64_t>(g.hy, 0, std::max<int64_t>(g.height, 0) + 1);
-  dataBmp_->SetPixelRatio(Picture().PixelRatio());  // sharp on high-DPI screens
+  dataBmp_->SetPixelRatio(PictureRatio(*this));  // sharp on high-DPI screens
   if (dataBmp_->Width() != w || dataBmp_->Height() != h)
     dataBmp_->SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
