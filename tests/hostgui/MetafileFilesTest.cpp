@@ -279,6 +279,73 @@ TEST_F(MetafileFiles, WmfAndEmfReadByLibreOffice) {
   }
 }
 
+// The 16-bit format has 8-bit text only: each script goes out in the code
+// page of a font with its character set, and the pieces follow each other
+// at the current position.
+TEST_F(MetafileFiles, WmfTextGoesOutInTheCharacterSetOfEachScript) {
+  TMetafile mf;
+  mf.SetWidth(kW);
+  mf.SetHeight(kH);
+  {
+    TMetafileCanvas c(mf);
+    c.TextOut(10, 10, "Rate \u20AC 5");
+    c.TextOut(10, 40, "\u03BB \u2264 5 \u0416\U0001F600");
+  }
+  const std::vector<uint8_t> bytes = mf.SaveToWmf();
+  const std::string wmf(bytes.begin(), bytes.end());
+  std::vector<std::string> events;
+  for (size_t at = 22 + 18; at + 6 <= wmf.size(); at += U32(wmf, at) * 2) {
+    ASSERT_GE(U32(wmf, at), 3u);
+    switch (U16(wmf, at + 4)) {
+      case 0x012E:
+        events.push_back("align " + std::to_string(U16(wmf, at + 6)));
+        break;
+      case 0x0214:
+        events.push_back("move " + std::to_string(U16(wmf, at + 8)) + "," +
+                         std::to_string(U16(wmf, at + 6)));
+        break;
+      case 0x02FB: {
+        const std::string face = wmf.substr(at + 24, 32).c_str();
+        events.push_back("font " + std::to_string(static_cast<uint8_t>(wmf[at + 19])) +
+                         (face == "Symbol" ? " Symbol" : ""));
+        break;
+      }
+      case 0x0521:
+        events.push_back("text " + wmf.substr(at + 8, U16(wmf, at + 6)));
+        break;
+    }
+  }
+  const std::vector<std::string> want = {
+      "align 0", "font 0",     "text Rate \x80 5",  // the euro sign in the Western page
+      "align 1", "move 10,40", "font 161",         "text \xEB ", "font 2 Symbol", "text \xA3",
+      "font 0",  "text  5 ",   "font 204",         "text \xC6?", "align 0"};
+  EXPECT_EQ(events, want);
+}
+
+// LibreOffice reads the pieces back as the text that was drawn, in order.
+TEST_F(MetafileFiles, WmfTextInOtherScriptsReadByLibreOffice) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "no soffice";
+  if (std::system("command -v pdftotext > /dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+  TMetafile mf;
+  mf.SetWidth(kW);
+  mf.SetHeight(kH);
+  {
+    TMetafileCanvas c(mf);
+    c.Font().SetHeight(-16);
+    c.TextOut(10, 10, "\u0394t = 5 \u00B5s, \u03BB = 532 nm, \u0416 \u2264 7");
+  }
+  mf.SaveToFile(Path("g.wmf"));
+  const std::string cmd = "cd '" + dir_.string() +
+                          "' && timeout 300 soffice -env:UserInstallation=file://" +
+                          Path("profile") + " --headless --convert-to pdf g.wmf > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext '" + Path("g.pdf") + "' '" + Path("g.txt") + "'").c_str()), 0);
+  const std::string text = Bytes(Path("g.txt"));
+  const size_t greek = text.find("\u0394t = 5 \u00B5s, \u03BB = 532 nm, \u0416");
+  ASSERT_NE(greek, std::string::npos) << text;
+  EXPECT_NE(text.find(" 7", greek), std::string::npos) << text;
+}
+
 // A control whose Paint draws the fixture's shapes, text included.
 class Drawing : public TGraphicControl {
  public:

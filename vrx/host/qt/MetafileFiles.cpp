@@ -144,6 +144,7 @@ struct FontKey {
   int32_t height, escapement, weight;
   bool italic, underline, strike;
   std::string face;
+  uint8_t charset;
   bool operator==(const FontKey&) const = default;
 };
 
@@ -175,6 +176,127 @@ std::vector<uint8_t> MakeDib(const QImage& src, uint32_t& headerSize) {
   return out;
 }
 
+// ---- 8-bit text ---------------------------------------------------------------
+
+// The 16-bit format carries 8-bit text in the character set of the font that
+// draws it. Text goes out in runs, each in the first of these sets that has
+// its characters: Western, Greek, Cyrillic, then the Symbol font for the
+// mathematical signs that none of them has. Only what no set has becomes '?'.
+enum Charset : uint8_t {
+  kWestern = 0,
+  kDefaultCharset = 1,
+  kSymbol = 2,
+  kGreek = 161,
+  kCyrillic = 204
+};
+
+// The characters of bytes 80h..FFh in each code page; 0 where a byte has none.
+constexpr char16_t kWesternHigh[128] = {
+    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+    0x0152, 0x0000, 0x017D, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3,
+    0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB,
+    0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3,
+    0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
+    0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
+};
+constexpr char16_t kGreekHigh[128] = {
+    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x0000, 0x2030, 0x0000, 0x2039,
+    0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0000, 0x203A, 0x0000, 0x0000, 0x0000, 0x0000, 0x00A0, 0x0385, 0x0386, 0x00A3,
+    0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x0000, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7, 0x0388, 0x0389, 0x038A, 0x00BB,
+    0x038C, 0x00BD, 0x038E, 0x038F, 0x0390, 0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397,
+    0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D, 0x039E, 0x039F, 0x03A0, 0x03A1, 0x0000, 0x03A3,
+    0x03A4, 0x03A5, 0x03A6, 0x03A7, 0x03A8, 0x03A9, 0x03AA, 0x03AB, 0x03AC, 0x03AD, 0x03AE, 0x03AF,
+    0x03B0, 0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7, 0x03B8, 0x03B9, 0x03BA, 0x03BB,
+    0x03BC, 0x03BD, 0x03BE, 0x03BF, 0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,
+    0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x0000,
+};
+constexpr char16_t kCyrillicHigh[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+// The Symbol font's signs that are in none of the code pages, by character.
+constexpr std::pair<char16_t, uint8_t> kSymbolSigns[] = {
+    {0x03D1, 0x4A}, {0x03D2, 0xA1}, {0x03D5, 0x6A}, {0x03D6, 0x76}, {0x2032, 0xA2}, {0x2033, 0xB2},
+    {0x2044, 0xA4}, {0x2111, 0xC1}, {0x2118, 0xC3}, {0x211C, 0xC2}, {0x2135, 0xC0}, {0x2190, 0xAC},
+    {0x2191, 0xAD}, {0x2192, 0xAE}, {0x2193, 0xAF}, {0x2194, 0xAB}, {0x21B5, 0xBF}, {0x21D0, 0xDC},
+    {0x21D1, 0xDD}, {0x21D2, 0xDE}, {0x21D3, 0xDF}, {0x21D4, 0xDB}, {0x2200, 0x22}, {0x2202, 0xB6},
+    {0x2203, 0x24}, {0x2205, 0xC6}, {0x2207, 0xD1}, {0x2208, 0xCE}, {0x2209, 0xCF}, {0x220D, 0x27},
+    {0x220F, 0xD5}, {0x2211, 0xE5}, {0x2212, 0x2D}, {0x2217, 0x2A}, {0x221A, 0xD6}, {0x221D, 0xB5},
+    {0x221E, 0xA5}, {0x2220, 0xD0}, {0x2227, 0xD9}, {0x2228, 0xDA}, {0x2229, 0xC7}, {0x222A, 0xC8},
+    {0x222B, 0xF2}, {0x2234, 0x5C}, {0x223C, 0x7E}, {0x2245, 0x40}, {0x2248, 0xBB}, {0x2260, 0xB9},
+    {0x2261, 0xBA}, {0x2264, 0xA3}, {0x2265, 0xB3}, {0x2282, 0xCC}, {0x2283, 0xC9}, {0x2284, 0xCB},
+    {0x2286, 0xCD}, {0x2287, 0xCA}, {0x2295, 0xC5}, {0x2297, 0xC4}, {0x22A5, 0x5E}, {0x22C4, 0xE0},
+    {0x22C5, 0xD7}, {0x2320, 0xF3}, {0x2321, 0xF5}, {0x2329, 0xE1}, {0x232A, 0xF1}, {0x2660, 0xAA},
+    {0x2663, 0xA7}, {0x2665, 0xA9}, {0x2666, 0xA8},
+};
+
+// The byte that stands for c in charset, or -1.
+int ByteIn(uint8_t charset, char32_t c) {
+  if (charset == kSymbol) {
+    const auto* end = std::end(kSymbolSigns);
+    const auto* it = std::lower_bound(std::begin(kSymbolSigns), end, c,
+                                      [](const auto& e, char32_t v) { return e.first < v; });
+    return it != end && it->first == c ? it->second : -1;
+  }
+  if (c < 0x80) return static_cast<int>(c);
+  const char16_t* high = charset == kGreek      ? kGreekHigh
+                         : charset == kCyrillic ? kCyrillicHigh
+                                                : kWesternHigh;
+  for (int i = 0; i < 128; ++i)
+    if (high[i] == c) return 0x80 + i;
+  return -1;
+}
+
+// A piece of text that one font draws.
+struct TextRun {
+  uint8_t charset;
+  QString text;
+};
+
+// Splits text into runs of one character set each, of maxChars characters in
+// all. A run goes on while its code page has the next character, so digits
+// and blanks stay with the letters around them; the Symbol font is left again
+// at once. Characters that no set has become '?'.
+std::vector<TextRun> EightBitRuns(const QString& text, size_t maxChars) {
+  static constexpr uint8_t kOrder[] = {kWestern, kGreek, kCyrillic, kSymbol};
+  std::vector<TextRun> runs;
+  size_t count = 0;
+  for (char32_t c : text.toUcs4()) {
+    if (count++ == maxChars) break;
+    uint8_t charset = kWestern;
+    bool known = false;
+    if (!runs.empty() && runs.back().charset != kSymbol) {
+      charset = runs.back().charset;
+      known = ByteIn(charset, c) >= 0;
+    }
+    for (size_t k = 0; !known && k < std::size(kOrder); ++k)
+      known = ByteIn(charset = kOrder[k], c) >= 0;
+    if (!known) {
+      c = U'?';
+      charset = runs.empty() ? uint8_t{kWestern} : runs.back().charset;
+    }
+    if (runs.empty() || runs.back().charset != charset) runs.push_back({charset, {}});
+    runs.back().text.append(QString::fromUcs4(&c, 1));
+  }
+  return runs;
+}
+
 // ---- record writers -----------------------------------------------------------
 
 // What both formats can say; the player below decides what to say.
@@ -193,11 +315,20 @@ class GdiWriter {
   virtual void IntersectClip(const TRect& r) = 0;
   virtual void Poly(bool closed, const std::vector<TPoint>& pts) = 0;
   virtual void Box(ShapeKind kind, const TRect& r, TPoint a, TPoint b) = 0;
-  virtual void Text(TPoint at, const QString& text, const QFont& font) = 0;
+  virtual void MoveTo(TPoint p) = 0;
+  // How text is cut into pieces that each go out with a font of their
+  // character set.
+  virtual std::vector<TextRun> TextRuns(const QString& text) const = 0;
+  // One piece, at `at` or, while text alignment updates the current
+  // position, there.
+  virtual void Text(TPoint at, const TextRun& run, const QFont& font) = 0;
   virtual void Dib(const TRect& dest, const QImage& image) = 0;
   virtual std::vector<uint8_t> Finish(int32_t width, int32_t height) = 0;
 
   enum { kBkMode, kPolyFill, kRop2, kTextAlign, kTextColor, kBkColor };
+  // Text alignment flags: top left at the given point, or at the current
+  // position, which each text then moves on.
+  enum { kAlignTopLeft = 0, kAlignUpdateCP = 1 };
 };
 
 // Handles as GDI hands them out: the lowest free slot.
@@ -299,7 +430,7 @@ class WmfWriter : public GdiWriter {
     body_.U8(k.italic);
     body_.U8(k.underline);
     body_.U8(k.strike);
-    body_.U8(0);  // ANSI character set
+    body_.U8(k.charset);
     body_.U8(0);
     body_.U8(0);
     body_.U8(3);  // non-antialiased quality, as the canvas draws
@@ -382,13 +513,24 @@ class WmfWriter : public GdiWriter {
     body_.I16(r.Left);
     End();
   }
-  void Text(TPoint at, const QString& text, const QFont&) override {
-    // The 16-bit format carries ANSI text; characters beyond Latin-1 become '?'.
-    QByteArray s = text.toLatin1().left(32000);
+  void MoveTo(TPoint p) override {
+    Begin(0x0214);
+    body_.I16(p.Y);
+    body_.I16(p.X);
+    End();
+  }
+  std::vector<TextRun> TextRuns(const QString& text) const override {
+    return EightBitRuns(text, 32000);
+  }
+  void Text(TPoint at, const TextRun& run, const QFont&) override {
+    const std::u32string chars = run.text.toStdU32String();
     Begin(0x0521);
-    body_.I16(static_cast<int32_t>(s.size()));
-    for (char ch : s) body_.U8(static_cast<uint8_t>(ch));
-    if (s.size() % 2) body_.U8(0);
+    body_.I16(static_cast<int32_t>(chars.size()));
+    for (char32_t c : chars) {
+      const int b = ByteIn(run.charset, c);
+      body_.U8(static_cast<uint32_t>(b >= 0 ? b : '?'));
+    }
+    if (chars.size() % 2) body_.U8(0);
     body_.I16(at.Y);
     body_.I16(at.X);
     End();
@@ -510,7 +652,7 @@ class EmfWriter : public GdiWriter {
     body_.U8(k.italic);
     body_.U8(k.underline);
     body_.U8(k.strike);
-    body_.U8(1);  // default character set: the text is Unicode
+    body_.U8(k.charset);
     body_.U8(0);
     body_.U8(0);
     body_.U8(3);
@@ -587,9 +729,20 @@ class EmfWriter : public GdiWriter {
     }
     End();
   }
-  void Text(TPoint at, const QString& text, const QFont& font) override {
+  void MoveTo(TPoint p) override {
+    Begin(27);
+    body_.I32(p.X);
+    body_.I32(p.Y);
+    End();
+  }
+  // UTF-16 carries any text in one piece.
+  std::vector<TextRun> TextRuns(const QString& text) const override {
+    return {{kDefaultCharset, text}};
+  }
+  void Text(TPoint at, const TextRun& run, const QFont& font) override {
     // UTF-16 text with the advances the canvas measured, so that the
     // player places the characters where the canvas did.
+    const QString& text = run.text;
     QFontMetrics fm(font);
     const qsizetype n = text.size();
     Begin(84);
@@ -804,8 +957,8 @@ std::vector<TPoint> CutPolygon(const std::vector<TPoint>& pts, const TRect& lim)
 class Player {
  public:
   Player(GdiWriter& w, int32_t width, int32_t height) : w_(w), frame_{0, 0, width, height} {
-    w_.SetMode(GdiWriter::kPolyFill, 1);   // alternate, as the canvas fills
-    w_.SetMode(GdiWriter::kTextAlign, 0);  // top left, like TextOut
+    w_.SetMode(GdiWriter::kPolyFill, 1);                          // alternate, as the canvas fills
+    w_.SetMode(GdiWriter::kTextAlign, GdiWriter::kAlignTopLeft);  // like TextOut
   }
 
   void Play(const MetaRecord& rec) {
@@ -880,13 +1033,26 @@ class Player {
         TFontData f = st.Font;
         f.Height = static_cast<int32_t>(std::lround(f.Height * std::abs(m.ScaleY)));
         if (f.Height == 0) f.Height = st.Font.Height < 0 ? -1 : 1;
-        UseFont(f);
         Color(GdiWriter::kTextColor, ColorRef(st.Font.Color), textColor_);
         const bool opaque = st.Brush.Style == bsSolid;
         if (opaque) Color(GdiWriter::kBkColor, ColorRef(st.Brush.Color), bkColor_);
         Mode(GdiWriter::kBkMode, opaque ? 2 : 1, bkMode_);
         Rop(pmCopy);
-        w_.Text(P(rec.points.front()), DecodeText(rec.text), detail::ToQFont(f));
+        const TPoint at = P(rec.points.front());
+        const QFont font = detail::ToQFont(f);
+        const std::vector<TextRun> runs = w_.TextRuns(DecodeText(rec.text));
+        // Pieces in several fonts follow each other as the player measures
+        // them. The alignment is top left again before any other record.
+        const bool pieces = runs.size() > 1;
+        if (pieces) {
+          w_.SetMode(GdiWriter::kTextAlign, GdiWriter::kAlignUpdateCP);
+          w_.MoveTo(at);
+        }
+        for (const TextRun& run : runs) {
+          UseFont(f, run.charset);
+          w_.Text(at, run, font);
+        }
+        if (pieces) w_.SetMode(GdiWriter::kTextAlign, GdiWriter::kAlignTopLeft);
         break;
       }
       case MetaRecord::kImage: {
@@ -963,11 +1129,11 @@ class Player {
     Use(brush_, BrushKey{style, style == 1 ? 0 : ColorRef(st.Brush.Color), hatch},
         &GdiWriter::CreateBrush);
   }
-  void UseFont(const TFontData& f) {
+  void UseFont(const TFontData& f, uint8_t charset) {
     Use(font_,
         FontKey{f.Height, f.Orientation, f.Style.Contains(fsBold) ? 700 : 400,
                 f.Style.Contains(fsItalic), f.Style.Contains(fsUnderline),
-                f.Style.Contains(fsStrikeOut), f.Name},
+                f.Style.Contains(fsStrikeOut), charset == kSymbol ? "Symbol" : f.Name, charset},
         &GdiWriter::CreateFont);
   }
   void Rop(TPenMode m) { Mode(GdiWriter::kRop2, Rop2Of(m), rop_); }
