@@ -63,18 +63,23 @@ TEST(ChartFastPath, DoubleMappingAgreesWithExtendedOrDeclines) {
     }
     xs.insert(xs.end(), {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
                          std::numeric_limits<double>::infinity(), -1e308, 1e308, 4.9e-324});
-    size_t fast = 0, wrong = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      const double xy[2] = {xs[i], xs[i + 1]};
-      int32_t px, py;
-      if (!m.Map(xy, px, py)) continue;
-      fast += i < 20000;  // of the random points
-      wrong +=
-          px != Reference(s, o, shift, xy[0]) || py != Reference(-s, 700 + s * c.lo, 11, xy[1]);
-    }
-    EXPECT_EQ(wrong, 0u);
-    if (c.mostlyFast) {
-      EXPECT_GT(fast, 19000u);
+    // The vector code, and the code for processors without it.
+    for (auto [how, map] : {std::pair{"vector", &detail::PixelMap::Map},
+                            std::pair{"axis by axis", &detail::PixelMap::MapEach}}) {
+      SCOPED_TRACE(how);
+      size_t fast = 0, wrong = 0;
+      for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const double xy[2] = {xs[i], xs[i + 1]};
+        int32_t px, py;
+        if (!(m.*map)(xy, px, py)) continue;
+        fast += i < 20000;  // of the random points
+        wrong +=
+            px != Reference(s, o, shift, xy[0]) || py != Reference(-s, 700 + s * c.lo, 11, xy[1]);
+      }
+      EXPECT_EQ(wrong, 0u);
+      if (c.mostlyFast) {
+        EXPECT_GT(fast, 19000u);
+      }
     }
   }
 }

@@ -1,6 +1,8 @@
 // The display list of TRIdidi: adding, querying, re-classing, removing,
 // searching and rescaling items.
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +192,19 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
   size_t run = 0;
   TDrawCan* next = runs[0].rec;
   uint32_t nextRef = runs[0].ref, leftInRun = runs[0].count;
+  // A record in place: the old sentinel, and every record where there is
+  // no streaming store.
+  auto write = [&](uint8_t kind, double px, double py, uint8_t mk) {
+    TDrawCan r = proto;
+    r.ElemType = static_cast<ItemType>(kind);
+    r.MarkType = mk;
+    r.x1 = px;
+    r.y1 = py;
+    r.PrevRef = prevRef;
+    r.NextRef = nextRef;
+    *cur = r;
+  };
+#ifdef __SSE2__
   __m128i lane1Tail, lane2[kItemKindCount];
   {
     alignas(16) unsigned char b[sizeof(TDrawCan)];
@@ -203,16 +218,11 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
   }
   const __m128i zero = _mm_setzero_si128();
   bool first = true;
+#endif
   auto put = [&](uint8_t kind, double px, double py, uint8_t mk) {
+#ifdef __SSE2__
     if (first) {
-      TDrawCan r = proto;
-      r.ElemType = static_cast<ItemType>(kind);
-      r.MarkType = mk;
-      r.x1 = px;
-      r.y1 = py;
-      r.PrevRef = prevRef;
-      r.NextRef = nextRef;
-      *cur = r;
+      write(kind, px, py, mk);
       first = false;
     } else {
       auto* d = reinterpret_cast<__m128i*>(cur);
@@ -227,6 +237,9 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
       _mm_stream_si128(d + 3, zero);
       _mm_stream_si128(d + 4, zero);
     }
+#else
+    write(kind, px, py, mk);
+#endif
     prevRef = curRef;
     cur = next;
     curRef = nextRef;
@@ -265,7 +278,9 @@ void TRIdidi::AddSeries(std::span<const double> x, std::span<const double> y, TS
       L.itemCount[tkMarkAt] += static_cast<int32_t>(n);
       break;
   }
+#ifdef __SSE2__
   _mm_sfence();  // the streamed records are in place before anyone reads them
+#endif
   // cur is now the last fresh record: the new sentinel.
   std::memset(static_cast<void*>(cur), 0, sizeof(TDrawCan));
   cur->PrevRef = prevRef;
