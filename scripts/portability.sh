@@ -12,6 +12,6 @@ build=${1:-build}
 [ -f "$build/include/vrx/Version.h" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 flags=(--target=aarch64-linux-gnu -fsyntax-only -std=c++20 -fPIC -I. -I"$build/include"
        $(pkg-config --cflags Qt6Widgets Qt6Svg Qt6PrintSupport))
-git ls-files 'vrx/*.cpp' |
-  xargs -P"$(nproc)" -n8 clang++ "${flags[@]}"
+find vrx -name '*.cpp' -print0 | sort -z |
+  xargs -0 -P"$(nproc)" -n8 clang++ "${flags[@]}"
 echo "Every library source compiles for aarch64."
