@@ -337,6 +337,24 @@ TEST(ControlHost, HighDpiBackingBitmapsKeepTheLogicalGeometry) {
   EXPECT_TRUE(finer);
 }
 
+// The chart composes its picture in bitmaps of its own; on a high-DPI
+// screen they are as dense as the screen, so lines stay sharp.
+TEST(ControlHost, HighDpiChartBitmapsAreAsDenseAsTheScreen) {
+  App();
+  ControlHost host;
+  auto* chart = new chart::TRIdidi(host.Form());
+  chart->SetBounds(0, 0, 300, 200);
+  host.SetControl(chart);
+  host.resize(300, 200);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ShowDiagonal(*chart);
+  Settle();
+  const int r = static_cast<int>(std::ceil(host.devicePixelRatioF() - 0.01));
+  EXPECT_EQ(chart->Picture().PixelRatio(), r);
+  EXPECT_EQ(chart->DataBitmap().PixelRatio(), r);
+}
+
 TEST(ControlHost, AWheelTheControlDoesNotUseScrollsThePageAroundIt) {
   App();
   QScrollArea area;
