@@ -85,16 +85,20 @@ for name in "${targets[@]}"; do
   work=build-fuzz/corpus/$name findings=build-fuzz/findings/$name
   mkdir -p "$work" "$findings"
   dict=$(dict_for "$name" || true)
-  log=build-fuzz/$name.log
+  # Each run keeps its own log: two runs of one target on the two cores
+  # must not write into one file and count each other's executions.
+  log=build-fuzz/$name.$$.log
   result=clean start=$SECONDS
   # One process rereads no corpus but its own, so -reload=0.
   "build-fuzz/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" ${dict:+-dict=$dict} \
     -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -reload=0 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -print_final_stats=1 \
     -artifact_prefix="$findings/" >"$log" 2>&1 || result=finding
   # A run stopped by an interrupt (kill -INT) ends early but found nothing.
-  if [ $result = finding ] && grep -q 'libFuzzer: run interrupted' "$log"; then result=clean; fi
+  if [ $result = finding ] && grep -a -q 'libFuzzer: run interrupted' "$log"; then result=clean; fi
   [ $result = finding ] && echo "$name: FINDING, see $log"
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  # -a: with a stray binary byte in the log grep would print "binary file
+  # matches" in place of the count.
+  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   took=$((SECONDS - start > 0 ? SECONDS - start : 1))
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%F)" "$commit" "$name" "$took" "$runs" "$result" \
     >>"$record"
