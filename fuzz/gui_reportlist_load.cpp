@@ -29,11 +29,12 @@ std::string Written(TReportListView& v, const std::string& id) {
 }
 
 // Whether the input asks for a list beyond limit rows or columns: a number
-// above limit after numcols, numrows, ix or iy (in any case, past blanks,
-// quotes, '=', '>' and a sign). A few bytes can ask for a list of tens of
-// millions of cells, which takes seconds per input under the sanitizers;
-// the size limits themselves are checked by the unit tests, so inputs like
-// that are left out here. Numbers anywhere else (texts, names) still count.
+// above limit after numcols or numrows (past the rest of the tag), or after
+// ix or iy (in any case, past blanks, quotes, '=', '>' and a sign). A few
+// bytes can ask for a list of tens of millions of cells, which takes seconds
+// per input under the sanitizers; the size limits themselves are checked by
+// the unit tests, so inputs like that are left out here. Numbers anywhere
+// else (texts, names) still count.
 bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
   auto lower = [&](size_t i) { return static_cast<char>(std::tolower(data[i])); };
   for (std::string_view key : {"numcols", "numrows", "ix", "iy"}) {
@@ -42,6 +43,10 @@ bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
       while (k < key.size() && lower(at + k) == key[k]) ++k;
       if (k < key.size()) continue;
       size_t i = at + key.size();
+      // The reader takes the text after the tag, whatever the tag holds
+      // after its name (even zero bytes), so skip to its end.
+      if (key[0] == 'n')
+        while (i < size && data[i] != '>') ++i;
       while (i < size && data[i] != 0 && std::strchr(" \t\r\n=\"'>+", data[i]) != nullptr) ++i;
       uint64_t v = 0;
       for (; i < size && data[i] >= '0' && data[i] <= '9'; ++i)
