@@ -45,7 +45,7 @@ bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
       size_t i = at + key.size();
       // The reader takes the text after the tag, whatever the tag holds
       // after its name (even zero bytes), so skip to its end.
-      if (key[0] == 'n')
+      if (key.starts_with("num"))
         while (i < size && data[i] != '>') ++i;
       while (i < size && data[i] != 0 && std::strchr(" \t\r\n=\"'>+", data[i]) != nullptr) ++i;
       uint64_t v = 0;

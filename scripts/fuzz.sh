@@ -35,6 +35,11 @@ else
     exit 2
   fi
 fi
+# Runs started together (one per core) take turns at the build: two cmake
+# runs on one tree at once break its configuration.
+mkdir -p build-fuzz
+exec 9>build-fuzz/.build.lock
+flock 9
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVRX_BUILD_FUZZ=ON -DVRX_BUILD_GALLERY=OFF >/dev/null
 targets=("$@")
@@ -45,6 +50,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 cmake --build build-fuzz -j1 --target "${targets[@]/#/fuzz_}"
+exec 9>&-  # releases the lock, and no fuzzer inherits it
 # The dictionary of a target: fuzz/dicts/<target>.dict, else by its family.
 dict_for() {
   case "$1" in
