@@ -29,12 +29,15 @@ std::string Written(TReportListView& v, const std::string& id) {
 }
 
 // Whether the input asks for a list beyond limit rows or columns: a number
-// above limit after numcols or numrows (past the rest of the tag), or after
-// ix or iy (in any case, past blanks, quotes, '=', '>' and a sign). A few
-// bytes can ask for a list of tens of millions of cells, which takes seconds
-// per input under the sanitizers; the size limits themselves are checked by
-// the unit tests, so inputs like that are left out here. Numbers anywhere
-// else (texts, names) still count.
+// above limit after ix or iy (in any case, past blanks, quotes, '=', '>'
+// and a sign), or in the text of numcols or numrows. That text may spell
+// blanks and digits as character references (&#10;22211 is 22211), so all
+// its digits up to the first character that can be neither count as one
+// number: an estimate on the large side. A few bytes can ask for a list of
+// tens of millions of cells, which takes seconds per input under the
+// sanitizers; the size limits themselves are checked by the unit tests, so
+// inputs like that are left out here. Numbers anywhere else (texts, names)
+// still count.
 bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
   auto lower = [&](size_t i) { return static_cast<char>(std::tolower(data[i])); };
   for (std::string_view key : {"numcols", "numrows", "ix", "iy"}) {
@@ -43,12 +46,18 @@ bool AsksForALargeList(const uint8_t* data, size_t size, uint64_t limit) {
       while (k < key.size() && lower(at + k) == key[k]) ++k;
       if (k < key.size()) continue;
       size_t i = at + key.size();
-      // The reader takes the text after the tag, whatever the tag holds
-      // after its name (even zero bytes), so skip to its end.
-      if (key.starts_with("num"))
-        while (i < size && data[i] != '>') ++i;
-      while (i < size && data[i] != 0 && std::strchr(" \t\r\n=\"'>+", data[i]) != nullptr) ++i;
       uint64_t v = 0;
+      if (key.starts_with("num")) {
+        // The reader takes the text after the tag, whatever the tag holds
+        // after its name (even zero bytes), so skip to its end.
+        while (i < size && data[i] != '>') ++i;
+        for (++i; i < size && data[i] != 0 &&
+                  (std::isxdigit(data[i]) || std::strchr(" \t\r\n+-&#;xX", data[i]) != nullptr);
+             ++i)
+          if (std::isdigit(data[i]) && (v = v * 10 + (data[i] - '0')) > limit) return true;
+        continue;
+      }
+      while (i < size && data[i] != 0 && std::strchr(" \t\r\n=\"'>+", data[i]) != nullptr) ++i;
       for (; i < size && data[i] >= '0' && data[i] <= '9'; ++i)
         if ((v = v * 10 + (data[i] - '0')) > limit) return true;
     }
