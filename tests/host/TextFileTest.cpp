@@ -350,6 +350,17 @@ TEST_F(TextFiles, ChunkBordersAreInvisible) {
   EXPECT_EQ(g.ReadLine().size(), 65535u);
   EXPECT_EQ(g.ReadLine(), "b");
   EXPECT_TRUE(g.Eof());
+
+  // Lines longer than a chunk are read, and passed over, whole.
+  std::string longLine;
+  for (int i = 0; longLine.size() < 200000; ++i) longLine += static_cast<char>('a' + i % 26);
+  Put("long.txt", longLine + "\n" + longLine + "\r\nend");
+  TTextFile h(Path("long.txt"));
+  h.Reset();
+  EXPECT_EQ(h.ReadLine(), longLine);
+  h.ReadLn();
+  EXPECT_EQ(h.ReadLine(), "end");
+  EXPECT_TRUE(h.Eof());
 }
 
 }  // namespace

@@ -252,22 +252,37 @@ void TTextFile::Read(char& C) {
   ++pos_;
 }
 
+// The bytes not yet taken: the rest of the chunk in hand (the next one when
+// it is used up) or of the text; empty at the end.
+std::string_view TTextFile::Pending() {
+  if (inMemory_)
+    return pos_ < text_.size() ? std::string_view(text_).substr(pos_) : std::string_view();
+  if (pos_ >= buf_.size() && !Fill()) return {};
+  return std::string_view(buf_).substr(pos_);
+}
+
+// Takes the bytes up to the end of the line (not its break), a run at a
+// time rather than a byte at a time, adding them to into when given.
+void TTextFile::TakeToLineEnd(std::string* into) {
+  for (std::string_view rest = Pending(); !rest.empty(); rest = Pending()) {
+    size_t n = 0;
+    while (n < rest.size() && rest[n] != '\r' && rest[n] != '\n') ++n;
+    if (into) into->append(rest.data(), n);
+    pos_ += n;
+    if (n < rest.size()) return;
+  }
+}
+
 void TTextFile::Read(std::string& S) {
   CheckInput();
   S.clear();
-  for (int c = Peek(); c >= 0 && c != '\r' && c != '\n'; c = Peek()) {
-    S += static_cast<char>(c);
-    ++pos_;
-  }
+  TakeToLineEnd(&S);
 }
 
 void TTextFile::ReadLn() {
   CheckInput();
-  int c = Peek();
-  while (c >= 0 && c != '\r' && c != '\n') {
-    ++pos_;
-    c = Peek();
-  }
+  TakeToLineEnd(nullptr);
+  const int c = Peek();
   if (c < 0) return;
   ++pos_;
   if (c == '\r' && Peek() == '\n') ++pos_;

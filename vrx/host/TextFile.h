@@ -186,6 +186,8 @@ class TTextFile {
   void CheckInput();
   void CheckOutput();
   int Peek();
+  std::string_view Pending();
+  void TakeToLineEnd(std::string* into);
   bool Fill();
   void Emit(std::string_view bytes);
   std::string NumberToken();
