@@ -211,11 +211,19 @@ bool TTextFile::Fill() {
   return n > 0;
 }
 
+// The bytes not yet taken: the rest of the chunk in hand (the next one when
+// it is used up) or of the text; empty at the end.
+std::string_view TTextFile::Pending() {
+  if (inMemory_)
+    return pos_ < text_.size() ? std::string_view(text_).substr(pos_) : std::string_view();
+  if (pos_ >= buf_.size() && !Fill()) return {};
+  return std::string_view(buf_).substr(pos_);
+}
+
 // The next byte (0..255) without taking it, or -1 at the end.
 int TTextFile::Peek() {
-  if (inMemory_) return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
-  if (pos_ >= buf_.size() && !Fill()) return -1;
-  return static_cast<unsigned char>(buf_[pos_]);
+  const std::string_view rest = Pending();
+  return rest.empty() ? -1 : static_cast<unsigned char>(rest.front());
 }
 
 bool TTextFile::Eof() {
@@ -250,15 +258,6 @@ void TTextFile::Read(char& C) {
   }
   C = static_cast<char>(c);
   ++pos_;
-}
-
-// The bytes not yet taken: the rest of the chunk in hand (the next one when
-// it is used up) or of the text; empty at the end.
-std::string_view TTextFile::Pending() {
-  if (inMemory_)
-    return pos_ < text_.size() ? std::string_view(text_).substr(pos_) : std::string_view();
-  if (pos_ >= buf_.size() && !Fill()) return {};
-  return std::string_view(buf_).substr(pos_);
 }
 
 // Takes the bytes up to the end of the line (not its break), a run at a
