@@ -2,6 +2,7 @@
 
 #include "vrx/host/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -264,8 +265,7 @@ void TTextFile::Read(char& C) {
 // time rather than a byte at a time, adding them to into when given.
 void TTextFile::TakeToLineEnd(std::string* into) {
   for (std::string_view rest = Pending(); !rest.empty(); rest = Pending()) {
-    size_t n = 0;
-    while (n < rest.size() && rest[n] != '\r' && rest[n] != '\n') ++n;
+    const size_t n = std::min(rest.find_first_of("\r\n"), rest.size());
     if (into) into->append(rest.data(), n);
     pos_ += n;
     if (n < rest.size()) return;
