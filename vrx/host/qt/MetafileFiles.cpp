@@ -263,10 +263,12 @@ int ByteIn(uint8_t charset, char32_t c) {
   return -1;
 }
 
-// A piece of text that one font draws.
+// A piece of text that one font draws: UTF-16 text, or for the 8-bit format
+// the bytes that stand for its characters in its character set.
 struct TextRun {
   uint8_t charset;
   QString text;
+  std::string bytes;
 };
 
 // Splits text into runs of one character set each, of maxChars characters in
@@ -280,19 +282,19 @@ std::vector<TextRun> EightBitRuns(const QString& text, size_t maxChars) {
   for (char32_t c : text.toUcs4()) {
     if (count++ == maxChars) break;
     uint8_t charset = kWestern;
-    bool known = false;
+    int byte = -1;
     if (!runs.empty() && runs.back().charset != kSymbol) {
       charset = runs.back().charset;
-      known = ByteIn(charset, c) >= 0;
+      byte = ByteIn(charset, c);
     }
-    for (size_t k = 0; !known && k < std::size(kOrder); ++k)
-      known = ByteIn(charset = kOrder[k], c) >= 0;
-    if (!known) {
-      c = U'?';
+    for (size_t k = 0; byte < 0 && k < std::size(kOrder); ++k)
+      byte = ByteIn(charset = kOrder[k], c);
+    if (byte < 0) {
+      byte = '?';
       charset = runs.empty() ? uint8_t{kWestern} : runs.back().charset;
     }
-    if (runs.empty() || runs.back().charset != charset) runs.push_back({charset, {}});
-    runs.back().text.append(QString::fromUcs4(&c, 1));
+    if (runs.empty() || runs.back().charset != charset) runs.push_back({charset, {}, {}});
+    runs.back().bytes.push_back(static_cast<char>(byte));
   }
   return runs;
 }
@@ -523,14 +525,11 @@ class WmfWriter : public GdiWriter {
     return EightBitRuns(text, 32000);
   }
   void Text(TPoint at, const TextRun& run, const QFont&) override {
-    const std::u32string chars = run.text.toStdU32String();
+    const std::string& bytes = run.bytes;
     Begin(0x0521);
-    body_.I16(static_cast<int32_t>(chars.size()));
-    for (char32_t c : chars) {
-      const int b = ByteIn(run.charset, c);
-      body_.U8(static_cast<uint32_t>(b >= 0 ? b : '?'));
-    }
-    if (chars.size() % 2) body_.U8(0);
+    body_.I16(static_cast<int32_t>(bytes.size()));
+    for (char b : bytes) body_.U8(static_cast<uint8_t>(b));
+    if (bytes.size() % 2) body_.U8(0);
     body_.I16(at.Y);
     body_.I16(at.X);
     End();
@@ -737,7 +736,7 @@ class EmfWriter : public GdiWriter {
   }
   // UTF-16 carries any text in one piece.
   std::vector<TextRun> TextRuns(const QString& text) const override {
-    return {{kDefaultCharset, text}};
+    return {{kDefaultCharset, text, {}}};
   }
   void Text(TPoint at, const TextRun& run, const QFont& font) override {
     // UTF-16 text with the advances the canvas measured, so that the
