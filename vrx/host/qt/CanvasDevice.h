@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class CanvasDevice {
   virtual int32_t PixelsPerInch() const { return 96; }
 
   // All coordinates are logical; the state's map takes them to the device.
-  virtual void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) = 0;
+  virtual void Polyline(const TPaintState& st, std::span<const TPoint> pts) = 0;
   virtual void Shape(const TPaintState& st, const ShapeArgs& shape) = 0;
   virtual void FillRect(const TPaintState& st, const TRect& r) = 0;
   virtual void Text(const TPaintState& st, TPoint p, const std::string& text) = 0;
@@ -97,7 +98,7 @@ void ApplyPaintState(QPainter& p, const TPaintState& st, bool raster, bool antia
 // Draws through a QPainter on any Qt paint device.
 class PainterDevice : public CanvasDevice {
  public:
-  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Polyline(const TPaintState& st, std::span<const TPoint> pts) override;
   void Shape(const TPaintState& st, const ShapeArgs& shape) override;
   void FillRect(const TPaintState& st, const TRect& r) override;
   void Text(const TPaintState& st, TPoint p, const std::string& text) override;
@@ -152,7 +153,7 @@ class RasterDevice : public PainterDevice {
   // Logical pixels; the exact code below fills Scale x Scale blocks.
   int32_t Width() const override { return data_.Width(); }
   int32_t Height() const override { return data_.Height(); }
-  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Polyline(const TPaintState& st, std::span<const TPoint> pts) override;
   void Shape(const TPaintState& st, const ShapeArgs& shape) override;
   void FillRect(const TPaintState& st, const TRect& r) override;
   TColor GetPixel(int32_t x, int32_t y) override;
@@ -202,7 +203,7 @@ class RecordingDevice : public CanvasDevice {
       : data_(std::move(data)), width_(width), height_(height) {}
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
-  void Polyline(const TPaintState& st, const std::vector<TPoint>& pts) override;
+  void Polyline(const TPaintState& st, std::span<const TPoint> pts) override;
   void Shape(const TPaintState& st, const ShapeArgs& shape) override;
   void FillRect(const TPaintState& st, const TRect& r) override;
   void Text(const TPaintState& st, TPoint p, const std::string& text) override;

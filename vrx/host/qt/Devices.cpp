@@ -307,7 +307,7 @@ void CanvasDevice::Picture(const TPaintState& st, const TRect& dest, const TMeta
 
 // ---- painter device ---------------------------------------------------------
 
-void PainterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
+void PainterDevice::Polyline(const TPaintState& st, std::span<const TPoint> pts) {
   if (!PenVisible(st) || pts.size() < 2) return;
   WithPainter(st, [&](QPainter& p) {
     QPolygon poly;
@@ -797,7 +797,7 @@ void RasterDevice::Line(TPoint a, TPoint b, const TPaintState& st, const TRect& 
   });
 }
 
-void RasterDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
+void RasterDevice::Polyline(const TPaintState& st, std::span<const TPoint> pts) {
   if (!PenVisible(st) || pts.size() < 2 || data_.image.isNull()) return;
   const bool thin = st.Map.IsIdentity() && st.Pen.Width <= 1;
   if (!thin) return PainterDevice::Polyline(st, pts);
@@ -1094,8 +1094,8 @@ QImage RasterDevice::Copy(const TRect& r) const {
 
 // ---- recording device -------------------------------------------------------
 
-void RecordingDevice::Polyline(const TPaintState& st, const std::vector<TPoint>& pts) {
-  MetaRecord r{MetaRecord::kPolyline, st, pts, {}, {}, {}, {}, {}};
+void RecordingDevice::Polyline(const TPaintState& st, std::span<const TPoint> pts) {
+  MetaRecord r{MetaRecord::kPolyline, st, {pts.begin(), pts.end()}, {}, {}, {}, {}, {}};
   data_->records.push_back(std::move(r));
 }
 

@@ -135,8 +135,9 @@ TPoint TCanvas::ToDevice(TPoint p) const {
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
-  if (device_) device_->Polyline(State(), {penPos_, {x, y}});
-  penPos_ = {x, y};
+  const TPoint line[2] = {penPos_, {x, y}};
+  if (device_) device_->Polyline(State(), line);
+  penPos_ = line[1];
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
