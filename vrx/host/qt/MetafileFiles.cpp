@@ -268,7 +268,7 @@ int ByteIn(uint8_t charset, char32_t c) {
 struct TextRun {
   uint8_t charset;
   QString text;
-  std::string bytes;
+  std::vector<uint8_t> bytes;
 };
 
 // Splits text into runs of one character set each, of maxChars characters in
@@ -294,7 +294,7 @@ std::vector<TextRun> EightBitRuns(const QString& text, size_t maxChars) {
       charset = runs.empty() ? uint8_t{kWestern} : runs.back().charset;
     }
     if (runs.empty() || runs.back().charset != charset) runs.push_back({charset, {}, {}});
-    runs.back().bytes.push_back(static_cast<char>(byte));
+    runs.back().bytes.push_back(static_cast<uint8_t>(byte));
   }
   return runs;
 }
@@ -525,11 +525,10 @@ class WmfWriter : public GdiWriter {
     return EightBitRuns(text, 32000);
   }
   void Text(TPoint at, const TextRun& run, const QFont&) override {
-    const std::string& bytes = run.bytes;
     Begin(0x0521);
-    body_.I16(static_cast<int32_t>(bytes.size()));
-    for (char b : bytes) body_.U8(static_cast<uint8_t>(b));
-    if (bytes.size() % 2) body_.U8(0);
+    body_.I16(static_cast<int32_t>(run.bytes.size()));
+    body_.Raw(run.bytes);
+    if (run.bytes.size() % 2) body_.U8(0);
     body_.I16(at.Y);
     body_.I16(at.X);
     End();
